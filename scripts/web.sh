@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the atlas as one self-contained web page, build-web/ondefica.html, with Debian's
+# emscripten; the data files come from a native build (build/data). Installs what it needs.
+#   scripts/web.sh          build the page
+#   scripts/web.sh --test   build it and run its tests in headless Chromium
+set -euo pipefail
+cd "$(dirname "$0")/.."
+test_too=false
+[[ "${1:-}" == "--test" ]] && test_too=true
+
+packages=(emscripten node-acorn cmake)
+$test_too && packages+=(chromium nodejs npm)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if (( ${#missing[@]} )); then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+fi
+
+jobs=$(( $(nproc) < 2 ? $(nproc) : 2 ))
+# The data files (and, for the tests, the headless program) from the native build.
+if [[ ! -x build/ondefica || ! -f build/data/MUNDO.PIC ]] || $test_too; then
+  scripts/setup.sh --runtime
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build -j"$jobs" --target ondefica ondefica_data
+fi
+
+# Debian's emcc runs its optimiser with the system's node and needs its acorn.
+export NODE_PATH=/usr/share/nodejs
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
+  -DONDEFICA_WEB_DATA="$PWD/build/data" >/dev/null
+cmake --build build-web -j"$jobs"
+echo "page: build-web/ondefica.html ($(stat -c %s build-web/ondefica.html) bytes)"
+
+if $test_too; then
+  (cd tests/web && { [[ -d node_modules/chrome-remote-interface ]] || npm install --no-audit --no-fund --silent; })
+  node tests/web/run.mjs build-web/ondefica.html build/ondefica build-web/test
+fi

@@ -1,0 +1,427 @@
+// The page's side of the web host: the canvas, the keyboard, the tab's visibility, the
+// speaker through Web Audio, the on-screen keys, the printed page and the end of the run.
+// The program calls OndeFica.* (see web_host.cpp); the page calls the program's exports.
+"use strict";
+
+var OndeFica = (function () {
+  const $ = (id) => document.getElementById(id);
+  const params = new URLSearchParams(location.search);
+  const times = { script: performance.now(), firstFrame: null };
+  let running = false;
+
+  // ---- sleeping: the program sleeps here while it is ahead of real time
+  let wake = null;
+  function wait(ms) {
+    return new Promise((resolve) => {
+      const timer = setTimeout(done, ms);
+      function done() {
+        clearTimeout(timer);
+        if (wake === done) wake = null;
+        resolve();
+      }
+      wake = done;
+    });
+  }
+  function wakeUp() {
+    if (wake) wake();
+  }
+
+  // ---- the display
+  const canvas = $("display");
+  const stage = $("stage");
+  const source = document.createElement("canvas");
+  source.width = 640;
+  source.height = 200;
+  const sourceContext = source.getContext("2d");
+  const image = sourceContext.createImageData(640, 200);
+  const enlarged = document.createElement("canvas");
+  let layout = null;
+  let drawPending = false;
+  let shown = false;  // the program has shown its display
+
+  function show(pixels, mode) {
+    const width = mode === 1 ? 320 : 640;
+    const words = HEAPU32.subarray(pixels >> 2, (pixels >> 2) + width * 200);
+    const out = image.data;
+    const repeat = 640 / width;
+    let o = 0;
+    for (let i = 0; i < words.length; ++i) {
+      const p = words[i];
+      for (let r = 0; r < repeat; ++r) {
+        out[o] = (p >> 16) & 255;
+        out[o + 1] = (p >> 8) & 255;
+        out[o + 2] = p & 255;
+        out[o + 3] = 255;
+        o += 4;
+      }
+    }
+    sourceContext.putImageData(image, 0, 0);
+    shown = true;
+    if (!drawPending) {
+      drawPending = true;
+      requestAnimationFrame(draw);
+    }
+  }
+
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const space = stage.getBoundingClientRect();
+    const w = Math.max(1, Math.floor(space.width * ratio));
+    const h = Math.max(1, Math.floor(space.height * ratio));
+    const out = Module._ondefica_layout(w, h) >> 2;
+    layout = {
+      width: HEAP32[out], height: HEAP32[out + 1],
+      enlargeX: HEAP32[out + 2], enlargeY: HEAP32[out + 3], smooth: HEAP32[out + 4] === 1,
+    };
+    canvas.width = layout.width;
+    canvas.height = layout.height;
+    canvas.style.width = layout.width / ratio + "px";
+    canvas.style.height = layout.height / ratio + "px";
+    canvas.style.imageRendering = layout.smooth ? "auto" : "pixelated";
+    if (layout.smooth) {
+      enlarged.width = 640 * layout.enlargeX;
+      enlarged.height = 200 * layout.enlargeY;
+    }
+    draw();
+  }
+
+  function draw() {
+    drawPending = false;
+    if (!layout) return;
+    const c = canvas.getContext("2d");
+    if (layout.smooth) {
+      const e = enlarged.getContext("2d");
+      e.imageSmoothingEnabled = false;
+      e.drawImage(source, 0, 0, enlarged.width, enlarged.height);
+      c.imageSmoothingEnabled = true;
+      c.imageSmoothingQuality = "high";
+      c.drawImage(enlarged, 0, 0, layout.width, layout.height);
+    } else {
+      c.imageSmoothingEnabled = false;
+      c.drawImage(source, 0, 0, layout.width, layout.height);
+    }
+    if (times.firstFrame === null && shown) times.firstFrame = performance.now();
+  }
+
+  // ---- the keyboard: PC keys as the program knows them (character, scan code)
+  const special = {
+    ArrowUp: [0, 72], ArrowDown: [0, 80], ArrowLeft: [0, 75], ArrowRight: [0, 77],
+    Enter: [13, 28], Escape: [27, 1], Backspace: [8, 14], Tab: [9, 15],
+    Home: [0, 71], End: [0, 79], PageUp: [0, 73], PageDown: [0, 81],
+    Insert: [0, 82], Delete: [0, 83],
+    F1: [0, 59], F2: [0, 60], F3: [0, 61], F4: [0, 62], F5: [0, 63],
+    F6: [0, 64], F7: [0, 65], F8: [0, 66], F9: [0, 67], F10: [0, 68],
+  };
+  // The keypad's keys are its cursor keys whatever Num Lock says.
+  const keypad = {
+    Numpad8: "ArrowUp", Numpad2: "ArrowDown", Numpad4: "ArrowLeft", Numpad6: "ArrowRight",
+    Numpad7: "Home", Numpad1: "End", Numpad9: "PageUp", Numpad3: "PageDown",
+    Numpad0: "Insert", NumpadDecimal: "Delete", NumpadEnter: "Enter",
+  };
+
+  // One key for the program; true when it took it.
+  function press(key, code) {
+    if (!running) return false;
+    const name = keypad[code] || key;
+    const pc = special[name];
+    if (pc) {
+      Module._ondefica_key(pc[0], pc[1]);
+    } else if (Array.from(key).length === 1) {
+      if (!Module._ondefica_char(key.codePointAt(0))) return false;
+    } else {
+      return false;
+    }
+    startSound();
+    wakeUp();
+    return true;
+  }
+
+  function onKey(event) {
+    if ($("printing").classList.contains("on") || $("ended").classList.contains("on")) {
+      if (event.key === "Escape" && $("printing").classList.contains("on")) closePaper();
+      return;
+    }
+    if (event.metaKey || (event.ctrlKey && !event.altKey)) return;  // the browser's own
+    if (event.key === "F11" || event.key === "F12") return;
+    if (event.target instanceof HTMLButtonElement && (event.key === "Enter" || event.key === " "))
+      return;
+    if (event.key === "Dead" || event.isComposing) {
+      event.preventDefault();
+      return;
+    }
+    if (press(event.key, event.code)) event.preventDefault();
+  }
+
+  // ---- the tab's visibility: hidden, the machine and its sound stand still
+  function visibility() {
+    if (!running) return;
+    Module._ondefica_hidden(document.hidden ? 1 : 0);
+    if (audio) {
+      if (document.hidden) audio.suspend();
+      else audio.resume();
+    }
+    wakeUp();
+  }
+
+  // ---- sound: square waves at the times the machine gives, in order, never overlapping
+  let audio = null;
+  let master = null;
+  let soundOn = params.get("som") !== "0";
+  let audioEnd = 0;  // audio time when the last scheduled sound ends
+  const waiting = [];  // sounds that came before the first gesture: [due, ...]
+  const soundLog = [];
+  const scheduled = [];
+
+  function sound(delayMs, startS, hz, lengthS, soundingS, kind) {
+    const kinds = ["note", "rest", "tone"];
+    soundLog.push(startS.toFixed(5) + " " + hz.toFixed(2) + " " + lengthS.toFixed(5) + " " +
+                  kinds[kind]);
+    const s = { due: performance.now() + delayMs, hz: hz, length: lengthS, sounding: soundingS };
+    if (!audio || audio.state !== "running") {
+      waiting.push(s);
+      return;
+    }
+    schedule(s, audio.currentTime + 0.03 + delayMs / 1000);
+  }
+
+  function schedule(s, when) {
+    const start = Math.max(when, audioEnd);
+    audioEnd = start + s.length;
+    if (s.hz <= 0 || s.sounding <= 0) return;
+    const osc = audio.createOscillator();
+    const gain = audio.createGain();
+    osc.type = "square";
+    osc.frequency.value = s.hz;
+    const ramp = Math.min(0.002, s.sounding / 2);
+    gain.gain.setValueAtTime(0, start);
+    gain.gain.linearRampToValueAtTime(0.15, start + ramp);
+    gain.gain.setValueAtTime(0.15, start + s.sounding - ramp);
+    gain.gain.linearRampToValueAtTime(0, start + s.sounding);
+    osc.connect(gain).connect(master);
+    osc.start(start);
+    osc.stop(start + s.sounding + 0.01);
+    scheduled.push({ hz: s.hz, sounding: s.sounding });
+  }
+
+  // Browsers let a page sound only after a gesture: the sounds that came before are played
+  // from then on, in order.
+  function startSound() {
+    if (audio) {
+      if (audio.state === "suspended" && !document.hidden) audio.resume();
+      return;
+    }
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    audio = new Context();
+    master = audio.createGain();
+    master.gain.value = soundOn ? 1 : 0;
+    master.connect(audio.destination);
+    const flush = () => {
+      if (audio.state !== "running" || !waiting.length) return;
+      const base = waiting[0].due;
+      const at = audio.currentTime + 0.05;
+      for (const s of waiting.splice(0)) schedule(s, at + (s.due - base) / 1000);
+    };
+    audio.onstatechange = flush;
+    audio.resume().then(flush, () => {});
+  }
+
+  function toggleSound() {
+    soundOn = !soundOn;
+    if (master) master.gain.value = soundOn ? 1 : 0;
+    const b = $("sound-button");
+    b.textContent = soundOn ? "Som: ligado" : "Som: desligado";
+    b.setAttribute("aria-pressed", String(soundOn));
+    startSound();
+  }
+
+  // ---- the on-screen keys
+  function toggleTouch(on) {
+    const bar = $("touch");
+    const now = on === undefined ? !bar.classList.contains("on") : on;
+    bar.classList.toggle("on", now);
+    $("touch-button").setAttribute("aria-pressed", String(now));
+    fit();
+  }
+
+  function touchKey(event) {
+    const b = event.target.closest("button");
+    if (!b) return;
+    event.preventDefault();
+    const key = b.dataset.key;
+    press(key, "");
+  }
+
+  // ---- full screen; in full screen Esc is the atlas's where the keyboard can be locked
+  function fullScreen() {
+    const el = $("atlas");
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+      return;
+    }
+    if (!el.requestFullscreen) return;
+    el.requestFullscreen().then(() => {
+      if (navigator.keyboard && navigator.keyboard.lock)
+        navigator.keyboard.lock(["Escape"]).catch(() => {});
+    }, () => {});
+  }
+
+  // ---- the printed page
+  // Geometry of the paper as the PDF printer lays it out, in points (1/72 inch).
+  const paperW = 595.2756, paperH = 841.8898;
+  const cellW = 72 / 10, cellH = 72 / 6;
+  const firstColumn = (paperW - 80 * cellW) / 2, firstLine = (paperH - 66 * cellH) / 2;
+  const lastPrint = { pages: 0, characters: [] };
+
+  function printed(words, count, pages) {
+    const w = HEAPU32.subarray(words >> 2, (words >> 2) + count * 2);
+    const chars = [];
+    for (let i = 0; i < count; ++i) {
+      const head = w[2 * i];
+      chars.push({ page: head >>> 24, line: (head >> 16) & 255, column: (head >> 8) & 255,
+                   style: head & 15, code: w[2 * i + 1] });
+    }
+    lastPrint.pages = pages;
+    lastPrint.characters = chars;
+    drawPaper(chars, Math.max(1, pages));
+    $("printing").classList.add("on");
+    $("close-button").focus();
+  }
+
+  function drawPaper(chars, pages) {
+    const font = Module._ondefica_font();
+    const scale = 2;  // pixels a point
+    const paper = $("paper");
+    paper.width = Math.round(paperW * scale);
+    paper.height = Math.round(paperH * scale * pages);
+    paper.style.width = Math.round(paperW * 1.25) + "px";
+    const c = paper.getContext("2d");
+    c.fillStyle = "#fff";
+    c.fillRect(0, 0, paper.width, paper.height);
+    c.scale(scale, scale);
+    for (let p = 1; p < pages; ++p) {
+      c.fillStyle = "#ccc";
+      c.fillRect(0, p * paperH - 0.5, paperW, 1);
+    }
+    c.fillStyle = "rgba(20, 20, 31, 0.72)";
+    for (const ch of chars) {
+      const x = firstColumn + ch.column * cellW;
+      const y = ch.page * paperH + firstLine + ch.line * cellH;
+      for (const pass of passes(ch.style)) {
+        c.beginPath();
+        for (const d of glyphDots(font, ch.code, ch.style)) {
+          c.moveTo(x + d[0] + pass[0] + 0.46, y + d[1] + pass[1]);
+          c.arc(x + d[0] + pass[0], y + d[1] + pass[1], 0.46, 0, 2 * Math.PI);
+        }
+        c.fill();
+      }
+    }
+    $("paper-print").src = paper.toDataURL("image/png");
+  }
+
+  function passes(style) {
+    const list = [[0, 0]];
+    if (style & 2) list.push([0.6, 0]);
+    if (style & 1) for (const pass of list.slice()) list.push([pass[0], pass[1] + 0.35]);
+    return list;
+  }
+
+  // The 8x8 glyph over the cell like a nine-pin head: eight dot columns across the cell,
+  // eight dot rows over the nine pins' height; near letter quality fills between dots.
+  function glyphDots(font, code, style) {
+    const pitchX = cellW / 8, pitchY = 9 / 8, top = (cellH - 9) / 2;
+    const on = (row, col) => row >= 0 && row < 8 && col >= 0 && col < 8 &&
+                             ((HEAPU8[font + code * 8 + row] >> (7 - col)) & 1) === 1;
+    const stretch = style & 4 ? 2 : 1;
+    const dots = [];
+    const put = (col, row) => dots.push([(col + 0.5) * pitchX, top + (row + 0.5) * pitchY]);
+    for (let row = 0; row < 8; ++row) {
+      for (let col = 0; col < 8; ++col) {
+        if (!on(row, col)) continue;
+        for (let s = 0; s < stretch; ++s) put(col * stretch + s, row);
+        if (style & 8) {
+          if (on(row, col + 1)) put(col * stretch + stretch - 0.5, row);
+          if (on(row + 1, col)) for (let s = 0; s < stretch; ++s) put(col * stretch + s, row + 0.5);
+        }
+      }
+    }
+    return dots;
+  }
+
+  function closePaper() {
+    $("printing").classList.remove("on");
+    stage.focus();
+  }
+
+  // ---- the end of the run
+  function ended(status) {
+    running = false;
+    $("state").textContent = "O atlas terminou.";
+    $("ended").classList.add("on");
+    $("restart-button").focus();
+  }
+
+  function started() {
+    running = true;
+    $("state").textContent = "";
+    fit();
+    visibility();
+  }
+
+  function failed(error) {
+    $("state").textContent = "O atlas não arrancou: " + error;
+  }
+
+  function clockSetting() {
+    return params.get("relogio") || "";
+  }
+
+  function screenText() {
+    return UTF8ToString(Module._ondefica_screen_text());
+  }
+
+  function displayMemory() {
+    const p = Module._ondefica_display_memory();
+    return p ? Array.from(HEAPU8.subarray(p, p + 16384)) : null;
+  }
+
+  function setUp() {
+    document.addEventListener("keydown", onKey);
+    document.addEventListener("visibilitychange", visibility);
+    window.addEventListener("resize", () => running && fit());
+    document.addEventListener("fullscreenchange", () => {
+      if (!document.fullscreenElement && navigator.keyboard && navigator.keyboard.unlock)
+        navigator.keyboard.unlock();
+    });
+    $("sound-button").addEventListener("click", (e) => { toggleSound(); e.target.blur(); });
+    $("touch-button").addEventListener("click", (e) => { toggleTouch(); e.target.blur(); });
+    $("full-button").addEventListener("click", (e) => { fullScreen(); e.target.blur(); });
+    $("touch").addEventListener("pointerdown", touchKey);
+    $("print-button").addEventListener("click", () => window.print());
+    $("close-button").addEventListener("click", closePaper);
+    $("restart-button").addEventListener("click", () => location.reload());
+    stage.addEventListener("pointerdown", () => { startSound(); stage.focus(); });
+    if (!soundOn) {
+      $("sound-button").textContent = "Som: desligado";
+      $("sound-button").setAttribute("aria-pressed", "false");
+    }
+    const coarse = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
+    if (coarse || params.get("teclas") === "1") toggleTouch(true);
+    stage.focus();
+  }
+
+  return {
+    wait, show, sound, printed, ended, started, failed, clockSetting, setUp,
+    screenText, displayMemory, times, soundLog, scheduled, lastPrint,
+    running: () => running,
+  };
+})();
+
+(Module.preRun = Module.preRun || []).push(OndeFica.setUp);
+// The code is inside the page: it is decoded and compiled here, without a fetch.
+Module.instantiateWasm = function (imports, receive) {
+  WebAssembly.instantiate(tryParseAsDataURI(wasmBinaryFile), imports).then(
+    (result) => receive(result.instance),
+    (error) => OndeFica.failed(error));
+  return {};
+};
