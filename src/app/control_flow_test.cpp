@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
-#include "app/test_support.h"
+#include "support/test_support.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 #include "app/screens.h"
-#include "platform/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 namespace ondefica {
 namespace {
@@ -82,7 +82,7 @@ class RoundTripHost final : public Host {
             if (trips == target / 10) heap_early = mallinfo2().uordblks;
             if (trips == target) {
                 heap_late = mallinfo2().uordblks;
-                throw ScriptEnded{};
+                throw HostStopped{};
             }
         }
         enter_next_ = !enter_next_;
@@ -100,7 +100,7 @@ TEST(ControlFlow, ManyMenuRoundTripsKeepStackAndMemoryFlat) {
     host.target = trips ? std::atol(trips) : 100000;
     Machine machine(host, ONDEFICA_BUILD_DATA_DIR);
     App app(machine);
-    EXPECT_THROW(run_program(app, prepared_at<8, 5, menu_first_entry>), ScriptEnded);
+    EXPECT_THROW(run_program(app, prepared_at<8, 5, menu_first_entry>), HostStopped);
     EXPECT_EQ(host.trips, host.target);
     EXPECT_EQ(host.deepest_late, host.deepest_early);
     EXPECT_LT(static_cast<long>(host.heap_late) - static_cast<long>(host.heap_early), 64 * 1024);

@@ -18,16 +18,16 @@
 #include <utility>
 #include <vector>
 
-#include "app/headless_run.h"
 #include "app/screens.h"
-#include "app/test_support.h"
-#include "platform/cp860.h"
-#include "platform/headless_host.h"
-#include "platform/picture.h"
-#include "platform/screen_text.h"
-#include "platform/script.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/headless/script.h"
+#include "launch/headless_run.h"
+#include "machine/cp860.h"
+#include "machine/picture.h"
+#include "machine/screen_text.h"
 #include "quiz/quiz_rules.h"
 #include "relief/chart_screen.h"
+#include "support/test_support.h"
 #include "topics/place_catalogue.h"
 #include "topics/topic_files.h"
 
@@ -458,7 +458,7 @@ TEST_P(DamagedData, ScreensSayWhatIsWrongAndTheProgramGoesOnToTheEnd) {
         status = run_program(app, start_up);
         exited = true;
         host.program_ended(machine.screen);
-    } catch (const ScriptEnded&) {
+    } catch (const HostStopped&) {
     }
     EXPECT_TRUE(exited) << "the tour did not get out through option 9";
     EXPECT_EQ(status, 0);

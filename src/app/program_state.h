@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "quiz/quiz_state.h"
 #include "relief/chart_state.h"
 #include "search/search_state.h"
@@ -50,6 +50,11 @@ struct App {
 
 // A screen's entry point. Screens never return: they go to another entry.
 using Entry = void (*)(App&);
+
+// What `go_to` throws; the control loop catches it and goes on at the entry.
+struct GoTo {
+    Entry entry;
+};
 
 // Leaves the running screen (and any handler inside it) and goes on at `entry`; the C++
 // stack unwinds to the control loop, so going to a screen never deepens it.

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "app/screens.h"
-#include "platform/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "quiz/quiz_run.h"
 #include "relief/chart_screen.h"
 

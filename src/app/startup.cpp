@@ -2,8 +2,8 @@
 
 #include "app/captions.h"
 #include "app/screens.h"
+#include "machine/cp860.h"
 #include "menu/icon_layout.h"
-#include "platform/cp860.h"
 
 namespace ondefica {
 

@@ -1,15 +1,15 @@
 // Start-up's preparations, the dispatch and the closing curtain.
 #include <gtest/gtest.h>
 
-#include "app/test_support.h"
+#include "support/test_support.h"
 
 #include <array>
 #include <string>
 
-#include "app/headless_run.h"
 #include "app/screens.h"
-#include "platform/cp860.h"
-#include "platform/screen_text.h"
+#include "launch/headless_run.h"
+#include "machine/cp860.h"
+#include "machine/screen_text.h"
 
 namespace ondefica {
 namespace {

@@ -1,6 +1,6 @@
 #include "help/instruction_pages.h"
 
-#include "platform/cp860.h"
+#include "machine/cp860.h"
 
 namespace ondefica {
 

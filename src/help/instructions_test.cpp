@@ -1,16 +1,16 @@
 // The instructions pager, entered from the main menu's option 8.
 #include <gtest/gtest.h>
 
-#include "app/test_support.h"
+#include "support/test_support.h"
 
 #include <string>
 #include <vector>
 
-#include "app/headless_run.h"
 #include "app/screens.h"
 #include "help/instruction_pages.h"
-#include "platform/cp860.h"
-#include "platform/screen_text.h"
+#include "launch/headless_run.h"
+#include "machine/cp860.h"
+#include "machine/screen_text.h"
 
 namespace ondefica {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
-#include "app/test_support.h"
+#include "support/test_support.h"
 
 #include <algorithm>
 #include <array>
@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "app/captions.h"
-#include "app/headless_run.h"
 #include "app/screens.h"
+#include "launch/headless_run.h"
+#include "machine/screen_text.h"
 #include "menu/menu_logic.h"
-#include "platform/screen_text.h"
 #include "topics/place_catalogue.h"
 
 namespace ondefica {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
-#include "app/test_support.h"
+#include "support/test_support.h"
 
 #include <cmath>
 #include <filesystem>
@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/captions.h"
-#include "app/headless_run.h"
 #include "app/screens.h"
+#include "launch/headless_run.h"
+#include "machine/screen_text.h"
 #include "menu/background_music.h"
-#include "platform/screen_text.h"
 
 namespace ondefica {
 namespace {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/headless_run.h"
 #include "app/screens.h"
-#include "platform/cp860.h"
-#include "platform/screen_text.h"
+#include "launch/headless_run.h"
+#include "machine/cp860.h"
+#include "machine/screen_text.h"
 #include "quiz/quiz_intro.h"
 #include "quiz/quiz_rules.h"
 

@@ -1,7 +1,7 @@
 // The questionnaire's run: questions drawn by chance, the answer pointer, the verdicts,
 // the one-second timer of a run with a time limit, and the results.
 #include "app/screens.h"
-#include "platform/cp860.h"
+#include "machine/cp860.h"
 #include "quiz/quiz_rules.h"
 #include "quiz/quiz_run.h"
 

@@ -1,6 +1,6 @@
 #include "quiz/quiz_intro.h"
 
-#include "platform/cp860.h"
+#include "machine/cp860.h"
 
 namespace ondefica {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp860.h"
+#include "machine/cp860.h"
 
 namespace ondefica {
 namespace {

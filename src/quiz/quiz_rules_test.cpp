@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/screen.h"
+#include "machine/screen.h"
 
 namespace ondefica {
 namespace {

@@ -1,7 +1,7 @@
 // The questionnaire's setup: its screen, the introduction, the choice between a time limit
 // and a number of questions, and the value of the one chosen.
 #include "app/screens.h"
-#include "platform/cp860.h"
+#include "machine/cp860.h"
 #include "quiz/quiz_intro.h"
 #include "quiz/quiz_rules.h"
 #include "quiz/quiz_run.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/screens.h"
-#include "platform/cp860.h"
+#include "machine/cp860.h"
 
 namespace ondefica {
 

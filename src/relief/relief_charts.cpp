@@ -1,6 +1,6 @@
 #include "relief/relief_charts.h"
 
-#include "platform/cp860.h"
+#include "machine/cp860.h"
 
 namespace ondefica {
 

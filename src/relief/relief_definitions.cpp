@@ -1,4 +1,4 @@
-#include "platform/cp860.h"
+#include "machine/cp860.h"
 #include "relief/relief_charts.h"
 
 namespace ondefica {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/test_support.h"
+#include "support/test_support.h"
 
 #include <string>
 #include <string_view>
 
-#include "platform/cp860.h"
+#include "machine/cp860.h"
 #include "relief/relief_charts.h"
 
 namespace ondefica {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/headless_run.h"
 #include "app/screens.h"
-#include "app/test_support.h"
-#include "platform/cp860.h"
-#include "platform/screen_text.h"
+#include "launch/headless_run.h"
+#include "machine/cp860.h"
+#include "machine/screen_text.h"
+#include "support/test_support.h"
 
 namespace ondefica {
 namespace {

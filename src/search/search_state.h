@@ -1,7 +1,7 @@
 // State of the place search on the world map.
 #pragma once
 
-#include "platform/screen.h"
+#include "machine/screen.h"
 
 namespace ondefica {
 

@@ -1,7 +1,7 @@
 // The chooser's moves as a pure function: the entries form three columns of eight.
 #pragma once
 
-#include "platform/devices.h"
+#include "machine/devices.h"
 #include "topics/topic_state.h"
 
 namespace ondefica {

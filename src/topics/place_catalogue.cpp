@@ -1,6 +1,6 @@
 #include "topics/place_catalogue.h"
 
-#include "platform/cp860.h"
+#include "machine/cp860.h"
 
 namespace ondefica {
 

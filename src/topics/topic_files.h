@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/cp860.h"
+#include "machine/cp860.h"
 
 namespace ondefica {
 

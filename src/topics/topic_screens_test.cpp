@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "app/captions.h"
-#include "app/headless_run.h"
 #include "app/screens.h"
-#include "platform/cp860.h"
-#include "platform/headless_host.h"
-#include "platform/picture.h"
-#include "platform/screen_text.h"
-#include "platform/script.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/headless/script.h"
+#include "launch/headless_run.h"
+#include "machine/cp860.h"
+#include "machine/picture.h"
+#include "machine/screen_text.h"
 #include "topics/place_catalogue.h"
 
 namespace ondefica {
@@ -197,34 +197,29 @@ using Watch = std::function<void(Micros, const Screen&, const Devices&)>;
 
 class WatchingHost final : public Host {
   public:
-    WatchingHost(std::vector<ScriptCommand> script, HeadlessPrinter* printer, Watch watch)
-        : inner_(std::move(script), printer, nullptr), watch_(std::move(watch)) {}
+    WatchingHost(std::unique_ptr<HeadlessHost> inner, Watch watch)
+        : inner_(std::move(inner)), watch_(std::move(watch)) {}
     void advance(Micros now, bool idle, const Screen& screen, Devices& devices) override {
         watch_(now, screen, devices);
-        inner_.advance(now, idle, screen, devices);
+        inner_->advance(now, idle, screen, devices);
     }
 
   private:
-    HeadlessHost inner_;
+    std::unique_ptr<HeadlessHost> inner_;
     Watch watch_;
 };
 
 void watched_run(const DataFolder& folder, const std::string& script, Watch watch,
                  const std::string& printer_path = "") {
-    std::string error;
-    auto commands = parse_script(script, "script", error);
-    ASSERT_TRUE(commands) << error;
-    auto printer = std::make_unique<HeadlessPrinter>(printer_path);
-    WatchingHost host(std::move(*commands), printer.get(), std::move(watch));
-    Machine machine(host, folder.path());
-    machine.devices.set_printer(std::move(printer));
-    machine.devices.set_clock_start(fixed_clock);
-    App app(machine);
-    try {
-        run_program(app, start_up);
-        ADD_FAILURE() << "the program ended";
-    } catch (const ScriptEnded&) {
-    }
+    HeadlessRunOptions o;
+    o.data_folder = folder.path();
+    o.printer_path = printer_path;
+    o.clock = fixed_clock;
+    const auto r = run_headless_script(script, o, [&](std::unique_ptr<HeadlessHost> inner) {
+        return std::make_unique<WatchingHost>(std::move(inner), std::move(watch));
+    });
+    ASSERT_TRUE(r->error.empty()) << r->error;
+    EXPECT_FALSE(r->exited) << "the program ended";
 }
 
 Micros micros(double seconds) {

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "hosts/png/png_writer.h"
 #include "icon_source.h"
-#include "platform/png_writer.h"
 
 namespace {
 

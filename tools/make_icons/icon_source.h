@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/picture.h"
 #include "menu/icon_layout.h"
-#include "platform/picture.h"
 
 namespace ondefica {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "hosts/png/png_writer.h"
 #include "icon_source.h"
-#include "platform/png_writer.h"
 
 namespace {
 

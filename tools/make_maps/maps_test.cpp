@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp860.h"
-#include "platform/picture.h"
+#include "machine/cp860.h"
+#include "machine/picture.h"
 #include "topics/place_catalogue.h"
 
 namespace ondefica {

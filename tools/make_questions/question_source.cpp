@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/cp860.h"
+#include "machine/cp860.h"
 
 namespace ondefica {
 

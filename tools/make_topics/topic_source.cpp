@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/cp860.h"
+#include "machine/cp860.h"
 #include "topics/place_catalogue.h"
 
 namespace ondefica::topic_source {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp860.h"
+#include "machine/cp860.h"
 #include "topics/place_catalogue.h"
 
 namespace ondefica::topic_source {

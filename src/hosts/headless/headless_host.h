@@ -1,0 +1,69 @@
+// The headless host: a virtual clock, keys from a script, dumps of the screen on request.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hosts/headless/script.h"
+#include "machine/host.h"
+#include "paper/printer.h"
+
+namespace ondefica {
+
+// The script's switch in front of the printer's destination: on line, not on line, or on
+// line for N more bytes.
+class PrinterSwitch final : public PrintDestination {
+  public:
+    explicit PrinterSwitch(std::unique_ptr<PrintDestination> inner);
+    bool ready(bool starts_print) override;
+    bool put(std::uint8_t byte) override;
+    void print_ended() override { inner_->print_ended(); }
+    void poll() override { inner_->poll(); }
+    void set_online() { state_ = State::online; }
+    void set_offline() { state_ = State::offline; }
+    void fail_after(long bytes) {
+        state_ = State::counting;
+        left_ = bytes;
+    }
+
+  private:
+    std::unique_ptr<PrintDestination> inner_;
+    enum class State { online, offline, counting } state_ = State::online;
+    long left_ = 0;
+};
+
+class HeadlessHost final : public Host {
+  public:
+    // `printer`: the switch the script's printer commands turn (nothing: they do nothing);
+    // `speaker`: where sounds go (nothing: nowhere).
+    HeadlessHost(std::vector<ScriptCommand> script, PrinterSwitch* printer, SoundSink* speaker);
+
+    void advance(Micros now, bool idle, const Screen& screen, Devices& devices) override;
+    SoundSink* speaker() override { return speaker_; }
+    void program_ended(const Screen& screen) override;
+
+    // After the run: 0, or 1 when an expectation failed (its message in `failure`).
+    int status() const { return failure_.empty() ? 0 : 1; }
+    const std::string& failure() const { return failure_; }
+    // A dump that could not be written.
+    const std::string& dump_error() const { return dump_error_; }
+
+  private:
+    void run_command(const ScriptCommand& c, Micros now, const Screen* screen, Devices* devices);
+
+    std::vector<ScriptCommand> script_;
+    std::size_t next_ = 0;
+    Micros resume_at_ = 0;
+    PrinterSwitch* printer_;
+    SoundSink* speaker_;
+    bool ended_ = false;
+    bool stopped_ = false;
+    std::string failure_;
+    std::string dump_error_;
+};
+
+// Writes PATH.pic, PATH.png and PATH.txt of the screen; false when one cannot be written.
+bool dump_screen(const Screen& screen, const std::string& path);
+
+}  // namespace ondefica

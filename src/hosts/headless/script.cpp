@@ -1,0 +1,137 @@
+#include "hosts/headless/script.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "machine/cp860.h"
+
+namespace ondefica {
+
+namespace {
+
+struct NamedKey {
+    const char* name;
+    KeyPress press;
+};
+
+constexpr NamedKey named_keys[] = {
+    {"UP", {0, 72}},        {"DOWN", {0, 80}}, {"LEFT", {0, 75}},   {"RIGHT", {0, 77}},
+    {"ENTER", {13, 28}},    {"ESC", {27, 1}},  {"SPACE", {32, 57}}, {"TAB", {9, 15}},
+    {"BACKSPACE", {8, 14}}, {"HOME", {0, 71}}, {"END", {0, 79}},    {"PGUP", {0, 73}},
+    {"PGDN", {0, 81}},      {"INS", {0, 82}},  {"DEL", {0, 83}},    {"F1", {0, 59}},
+    {"F2", {0, 60}},        {"F3", {0, 61}},   {"F4", {0, 62}},     {"F5", {0, 63}},
+    {"F6", {0, 64}},        {"F7", {0, 65}},   {"F8", {0, 66}},     {"F9", {0, 67}},
+    {"F10", {0, 68}},
+};
+
+std::string trim(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return {};
+    const auto e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+std::optional<std::vector<KeyPress>> characters(const std::string& text) {
+    const Cp860Conversion c = utf8_to_cp860(text);
+    if (!c.ok()) return std::nullopt;
+    std::vector<KeyPress> keys;
+    for (const char ch : c.bytes) {
+        const auto b = static_cast<std::uint8_t>(ch);
+        if (b < 32) return std::nullopt;
+        keys.push_back({b, 0});
+    }
+    return keys;
+}
+
+}  // namespace
+
+std::optional<KeyPress> key_from_name(const std::string& name) {
+    for (const NamedKey& k : named_keys)
+        if (name == k.name) return k.press;
+    const auto keys = characters(name);
+    if (keys && keys->size() == 1) return keys->front();
+    return std::nullopt;
+}
+
+std::optional<std::vector<ScriptCommand>> parse_script(const std::string& text,
+                                                       const std::string& file_name,
+                                                       std::string& error) {
+    std::vector<ScriptCommand> commands;
+    std::istringstream in(text);
+    std::string raw;
+    int line_number = 0;
+    while (std::getline(in, raw)) {
+        ++line_number;
+        const auto fail = [&](const std::string& why) {
+            error = file_name + ":" + std::to_string(line_number) + ": " + why;
+            return std::nullopt;
+        };
+        std::string line = raw;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        // "#" starts a comment, except as the argument of key or type.
+        std::string word;
+        std::string rest;
+        {
+            const std::string t = trim(line);
+            if (t.empty() || t[0] == '#') continue;
+            const auto space = t.find(' ');
+            word = t.substr(0, space);
+            rest = space == std::string::npos ? "" : t.substr(space + 1);
+        }
+        if (word != "type" && word != "key") {
+            const auto hash = rest.find('#');
+            if (hash != std::string::npos) rest = rest.substr(0, hash);
+            rest = trim(rest);
+        } else if (word == "key") {
+            rest = trim(rest);
+        }
+        ScriptCommand c;
+        c.line = line_number;
+        if (word == "wait") {
+            char* end = nullptr;
+            c.seconds = std::strtod(rest.c_str(), &end);
+            if (rest.empty() || *end != '\0' || !(c.seconds >= 0) || c.seconds > 1e6)
+                return fail("wait needs a number of seconds, got '" + rest + "'");
+            c.kind = ScriptCommand::Kind::wait;
+        } else if (word == "key") {
+            const auto k = key_from_name(rest);
+            if (!k) return fail("unknown key name '" + rest + "'");
+            c.kind = ScriptCommand::Kind::key;
+            c.keys = {*k};
+        } else if (word == "type") {
+            const auto keys = characters(rest);
+            if (!keys || keys->empty())
+                return fail("type needs printable text the keyboard can give");
+            c.kind = ScriptCommand::Kind::key;
+            c.keys = *keys;
+        } else if (word == "dump") {
+            if (rest.empty()) return fail("dump needs a path");
+            c.kind = ScriptCommand::Kind::dump;
+            c.path = rest;
+        } else if (word == "printer") {
+            if (rest == "online") {
+                c.kind = ScriptCommand::Kind::printer_online;
+            } else if (rest == "offline") {
+                c.kind = ScriptCommand::Kind::printer_offline;
+            } else if (rest.rfind("fail-after", 0) == 0) {
+                const std::string n = trim(rest.substr(10));
+                char* end = nullptr;
+                c.bytes = std::strtol(n.c_str(), &end, 10);
+                if (n.empty() || *end != '\0' || c.bytes < 0)
+                    return fail("printer fail-after needs a number of bytes");
+                c.kind = ScriptCommand::Kind::printer_fail_after;
+            } else {
+                return fail("printer takes online, offline or fail-after N");
+            }
+        } else if (word == "expect-exit") {
+            if (!rest.empty()) return fail("expect-exit takes no argument");
+            c.kind = ScriptCommand::Kind::expect_exit;
+        } else {
+            return fail("unknown command '" + word + "'");
+        }
+        commands.push_back(std::move(c));
+    }
+    return commands;
+}
+
+}  // namespace ondefica

@@ -1,0 +1,242 @@
+// The headless host's script language, and the real binary run under a script.
+#include "hosts/headless/script.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "machine/picture.h"
+
+namespace ondefica {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = ScriptCommand::Kind;
+
+std::vector<ScriptCommand> parse(const std::string& text) {
+    std::string error;
+    auto commands = parse_script(text, "t.txt", error);
+    if (!commands) throw std::runtime_error(error);
+    EXPECT_EQ(error, "");
+    return *commands;
+}
+
+TEST(Script, EachBadLineIsNamedByFileAndLine) {
+    struct Case {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {"jump 3\n", "t.txt:1: unknown command 'jump'"},
+        {"wait 1\n\n# note\nWAIT 1\n", "t.txt:4: unknown command 'WAIT'"},
+        {"key ENTRE\n", "t.txt:1: unknown key name 'ENTRE'"},
+        {"key\n", "t.txt:1: unknown key name ''"},
+        {"key ab\n", "t.txt:1: unknown key name 'ab'"},
+        {"key enter\n", "t.txt:1: unknown key name 'enter'"},
+        {"wait 1\nwait x\n", "t.txt:2: wait needs a number of seconds, got 'x'"},
+        {"wait\n", "t.txt:1: wait needs a number of seconds, got ''"},
+        {"wait -1\n", "t.txt:1: wait needs a number of seconds, got '-1'"},
+        {"wait 2s\n", "t.txt:1: wait needs a number of seconds, got '2s'"},
+        {"wait nan\n", "t.txt:1: wait needs a number of seconds, got 'nan'"},
+        {"wait 1 # a pause\nprinter sideways\n",
+         "t.txt:2: printer takes online, offline or fail-after N"},
+        {"printer\n", "t.txt:1: printer takes online, offline or fail-after N"},
+        {"printer fail-after\n", "t.txt:1: printer fail-after needs a number of bytes"},
+        {"printer fail-after -3\n", "t.txt:1: printer fail-after needs a number of bytes"},
+        {"printer fail-after 2k\n", "t.txt:1: printer fail-after needs a number of bytes"},
+        {"dump\n", "t.txt:1: dump needs a path"},
+        {"dump # nothing\n", "t.txt:1: dump needs a path"},
+        {"expect-exit now\n", "t.txt:1: expect-exit takes no argument"},
+        {"type\n", "t.txt:1: type needs printable text the keyboard can give"},
+        {"type ☃\n", "t.txt:1: type needs printable text the keyboard can give"},
+        {"type a\tb\n", "t.txt:1: type needs printable text the keyboard can give"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parse_script(c.text, "t.txt", error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
+TEST(Script, KeyNamesGiveTheirPresses) {
+    struct Case {
+        const char* name;
+        KeyPress press;
+    } cases[] = {
+        {"UP", {0, 72}},        {"DOWN", {0, 80}}, {"LEFT", {0, 75}},   {"RIGHT", {0, 77}},
+        {"ENTER", {13, 28}},    {"ESC", {27, 1}},  {"SPACE", {32, 57}}, {"TAB", {9, 15}},
+        {"BACKSPACE", {8, 14}}, {"HOME", {0, 71}}, {"END", {0, 79}},    {"PGUP", {0, 73}},
+        {"PGDN", {0, 81}},      {"INS", {0, 82}},  {"DEL", {0, 83}},    {"F1", {0, 59}},
+        {"F5", {0, 63}},        {"F10", {0, 68}},  {"a", {'a', 0}},     {"Z", {'Z', 0}},
+        {"7", {'7', 0}},        {"#", {'#', 0}},   {"ç", {0x87, 0}},    {"Ã", {0x8E, 0}},
+    };
+    for (const Case& c : cases) {
+        const auto press = key_from_name(c.name);
+        ASSERT_TRUE(press) << c.name;
+        EXPECT_EQ(*press, c.press) << c.name;
+    }
+    for (const char* name : {"F11", "up", "", "AB", "€"}) EXPECT_FALSE(key_from_name(name)) << name;
+}
+
+TEST(Script, CommandsCommentsAndTypedText) {
+    const auto c = parse(
+        "# a whole-line comment\n"
+        "\n"
+        "   wait 1.5   # after a command\n"
+        "key ENTER\n"
+        "key #\n"
+        "type ação # não\n"
+        "dump out/screen # where\n"
+        "printer online\r\n"
+        "printer offline\n"
+        "printer fail-after 12\n"
+        "expect-exit\n");
+    ASSERT_EQ(c.size(), 9u);
+    EXPECT_EQ(c[0].kind, Kind::wait);
+    EXPECT_DOUBLE_EQ(c[0].seconds, 1.5);
+    EXPECT_EQ(c[0].line, 3);
+    EXPECT_EQ(c[1].kind, Kind::key);
+    EXPECT_EQ(c[1].keys, (std::vector<KeyPress>{{13, 28}}));
+    EXPECT_EQ(c[2].keys, (std::vector<KeyPress>{{'#', 0}})) << "a key's argument is no comment";
+    EXPECT_EQ(c[3].kind, Kind::key);
+    // "ação # não" typed whole, in code page 860: ç 0x87, ã 0x84.
+    const std::vector<std::uint8_t> typed = {'a', 0x87, 0x84, 'o', ' ', '#', ' ', 'n', 0x84, 'o'};
+    ASSERT_EQ(c[3].keys.size(), typed.size());
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        EXPECT_EQ(c[3].keys[i].ch, typed[i]) << i;
+        EXPECT_EQ(c[3].keys[i].scan, 0) << i;
+    }
+    EXPECT_EQ(c[4].kind, Kind::dump);
+    EXPECT_EQ(c[4].path, "out/screen");
+    EXPECT_EQ(c[5].kind, Kind::printer_online);
+    EXPECT_EQ(c[6].kind, Kind::printer_offline);
+    EXPECT_EQ(c[7].kind, Kind::printer_fail_after);
+    EXPECT_EQ(c[7].bytes, 12);
+    EXPECT_EQ(c[8].kind, Kind::expect_exit);
+    EXPECT_EQ(c[8].line, 11);
+    EXPECT_TRUE(parse("").empty());
+    EXPECT_TRUE(parse("# only\n\n  \n").empty());
+}
+
+// ---- the program's binary under a script
+
+class TempFolder {
+  public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "ondefica-script-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+
+  private:
+    fs::path path_;
+};
+
+std::string read_all(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Outcome {
+    int status;
+    std::string errors;
+};
+
+// Runs the binary headless with the script text (written to script.txt) and extra options.
+Outcome run_binary(const TempFolder& dir, const std::string& script,
+                   const std::string& options = "--data '" ONDEFICA_BUILD_DATA_DIR "'") {
+    std::ofstream(dir / "script.txt", std::ios::binary) << script;
+    const std::string command = std::string("'") + ONDEFICA_BINARY + "' --headless --script '" +
+                                (dir / "script.txt").string() + "' " + options + " 2>'" +
+                                (dir / "errors.txt").string() + "'";
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw)) << command;
+    return {WEXITSTATUS(raw), read_all(dir / "errors.txt")};
+}
+
+TEST(Binary, DumpsTheScreenAsPictureImageAndText) {
+    const TempFolder dir;
+    const std::string base = (dir / "title").string();
+    const Outcome o = run_binary(dir, "wait 5\ndump " + base + "\n");
+    EXPECT_EQ(o.status, 0) << o.errors;
+    EXPECT_EQ(o.errors, "");
+    const std::string pic = read_all(base + ".pic");
+    EXPECT_EQ(pic.size(), 16391u);
+    DisplayMemory memory{};
+    EXPECT_EQ(decode_picture(
+                  std::span(reinterpret_cast<const std::uint8_t*>(pic.data()), pic.size()), memory),
+              PictureError::none);
+    const std::string png = read_all(base + ".png");
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    const std::string txt = read_all(base + ".txt");
+    EXPECT_EQ(std::count(txt.begin(), txt.end(), '\n'), 25);
+    EXPECT_NE(txt.find("Prima uma tecla para continuar"), std::string::npos);
+}
+
+TEST(Binary, ABadScriptLineStopsTheRunBeforeItStarts) {
+    const TempFolder dir;
+    const std::string base = (dir / "early").string();
+    const Outcome o = run_binary(dir, "wait 5\ndump " + base + "\n# fine so far\nkey ENTRE\n");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.errors.find((dir / "script.txt").string() + ":4: unknown key name 'ENTRE'"),
+              std::string::npos)
+        << o.errors;
+    EXPECT_FALSE(fs::exists(base + ".pic"));
+    EXPECT_FALSE(fs::exists(base + ".png"));
+    EXPECT_FALSE(fs::exists(base + ".txt"));
+}
+
+TEST(Binary, AMissingDataFolderOrScriptIsAnError) {
+    const TempFolder dir;
+    Outcome o = run_binary(dir, "wait 1\n", "--data '" + (dir / "nowhere").string() + "'");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.errors.find("nowhere"), std::string::npos) << o.errors;
+    const std::string command = std::string("'") + ONDEFICA_BINARY + "' --script '" +
+                                (dir / "absent.txt").string() + "' 2>/dev/null";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 2);
+}
+
+TEST(Binary, ABadOptionIsAnError) {
+    const TempFolder dir;
+    const Outcome o = run_binary(dir, "wait 1\n", "--scale 0");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.errors.find("--scale"), std::string::npos) << o.errors;
+}
+
+TEST(Binary, ExpectExitPassesOnlyWhenOptionNineHasEndedTheProgram) {
+    const std::string to_menu = "wait 1\nkey SPACE\nwait 7\n";
+    std::string to_nine = to_menu;
+    for (int i = 0; i < 8; ++i) to_nine += "key DOWN\nwait 0.3\n";
+    struct Case {
+        std::string script;
+        int status;
+    } cases[] = {{to_nine + "key ENTER\nwait 3\nexpect-exit\n", 0},
+                 {to_nine + "wait 3\nexpect-exit\n", 1},
+                 {to_menu + "expect-exit\nwait 1\n", 1}};
+    for (const Case& c : cases) {
+        const TempFolder dir;
+        const Outcome o = run_binary(dir, c.script);
+        EXPECT_EQ(o.status, c.status) << c.script << o.errors;
+        if (c.status == 1) {
+            EXPECT_NE(o.errors.find("has not ended"), std::string::npos) << o.errors;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ondefica

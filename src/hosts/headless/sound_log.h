@@ -1,0 +1,25 @@
+// The sound log: every note, rest and tone the speaker is given, with its start in emulated
+// seconds, one a line.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "machine/devices.h"
+
+namespace ondefica {
+
+class SoundLog final : public SoundSink {
+  public:
+    explicit SoundLog(const std::string& path);
+    ~SoundLog() override;
+    SoundLog(const SoundLog&) = delete;
+    SoundLog& operator=(const SoundLog&) = delete;
+    void sound(const Sound& s) override;
+    bool ok() const { return file_ != nullptr; }
+
+  private:
+    std::FILE* file_ = nullptr;
+};
+
+}  // namespace ondefica

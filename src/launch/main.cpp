@@ -1,0 +1,27 @@
+// The program's entry: reads the host's options and starts the window or headless host.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "launch/launcher.h"
+#include "launch/options.h"
+
+int main(int argc, char** argv) {
+    using namespace ondefica;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const auto options = parse_options(args, error);
+    if (!options) {
+        std::fprintf(stderr, "ondefica: %s\n", error.c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(usage_text().c_str(), stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::puts("ondefica " ONDEFICA_VERSION);
+        return 0;
+    }
+    return options->headless ? run_headless(*options) : run_window(*options);
+}

@@ -1,0 +1,104 @@
+#include "launch/run.h"
+
+#include <ctime>
+#include <filesystem>
+#include <vector>
+
+#include "app/screens.h"
+
+#ifndef ONDEFICA_INSTALLED_DATA_DIR
+#define ONDEFICA_INSTALLED_DATA_DIR "/usr/local/share/ondefica"
+#endif
+
+namespace ondefica {
+
+namespace {
+
+// Sounds to several sinks at once: the host's speaker and the log.
+class SoundTee final : public SoundSink {
+  public:
+    explicit SoundTee(std::vector<SoundSink*> sinks) : sinks_(std::move(sinks)) {}
+    void sound(const Sound& s) override {
+        for (SoundSink* sink : sinks_) sink->sound(s);
+    }
+
+  private:
+    std::vector<SoundSink*> sinks_;
+};
+
+}  // namespace
+
+std::string find_data_folder(const HostOptions& options) {
+    if (!options.data.empty()) return options.data;
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto beside = exe.parent_path() / "data";
+        if (std::filesystem::is_directory(beside, ec)) return beside.string();
+    }
+    return ONDEFICA_INSTALLED_DATA_DIR;
+}
+
+long long clock_start(const HostOptions& options) {
+    if (options.clock) return *options.clock;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return static_cast<long long>(timegm(&local));
+}
+
+std::optional<RunParts> prepare_run(const HostOptions& options, PrinterHost kind,
+                                    std::string& error) {
+    RunParts parts;
+    parts.data_folder = find_data_folder(options);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(parts.data_folder, ec)) {
+        error = "the data folder " + parts.data_folder + " does not exist";
+        return std::nullopt;
+    }
+    std::string printer_error;
+    parts.printer = printer_destination(options.printer, kind, printer_error);
+    if (!parts.printer) {
+        error = "--printer '" + options.printer + "': " + printer_error;
+        return std::nullopt;
+    }
+    if (!options.sound_log.empty()) {
+        parts.sound_log = std::make_unique<SoundLog>(options.sound_log);
+        if (!parts.sound_log->ok()) {
+            error = "cannot write the sound log " + options.sound_log;
+            return std::nullopt;
+        }
+    }
+    parts.clock = clock_start(options);
+    return parts;
+}
+
+std::unique_ptr<ProgramRun> run_in_host(std::unique_ptr<Host> host, RunParts parts, Entry first) {
+    auto run = std::make_unique<ProgramRun>();
+    run->host = std::move(host);
+    run->sound_log = std::move(parts.sound_log);
+    run->machine = std::make_unique<Machine>(*run->host, parts.data_folder);
+    Devices& devices = run->machine->devices;
+    if (run->sound_log) {
+        std::vector<SoundSink*> sinks{run->sound_log.get()};
+        if (SoundSink* speaker = run->host->speaker()) sinks.push_back(speaker);
+        run->speaker = std::make_unique<SoundTee>(std::move(sinks));
+        devices.set_sound_sink(run->speaker.get());
+    }
+    auto printer = std::make_unique<Printer>(std::move(parts.printer));
+    run->printer = printer.get();
+    devices.set_printer(std::move(printer));
+    devices.set_clock_start(parts.clock);
+    run->app = std::make_unique<App>(*run->machine);
+    try {
+        run->exit_status = run_program(*run->app, first ? first : start_up);
+        run->exited = true;
+        run->printer->end_print();  // the program has ended: so has its print
+        run->host->program_ended(run->machine->screen);
+    } catch (const HostStopped&) {
+        run->printer->end_print();
+    }
+    return run;
+}
+
+}  // namespace ondefica

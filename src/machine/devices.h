@@ -1,0 +1,226 @@
+// The keyboard and its events, the timer, the error trap, record files, the printer, the
+// speaker, the clock and chance.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine/emulated_time.h"
+
+namespace ondefica {
+
+// One key press as the keyboard gives it: a character, or character 0 and a scan code.
+struct KeyPress {
+    std::uint8_t ch = 0;
+    std::uint8_t scan = 0;
+    bool operator==(const KeyPress&) const = default;
+};
+
+// PC scan codes of the cursor keys.
+inline constexpr std::uint8_t scan_up = 72;
+inline constexpr std::uint8_t scan_left = 75;
+inline constexpr std::uint8_t scan_right = 77;
+inline constexpr std::uint8_t scan_down = 80;
+
+// Cursor-key events.
+inline constexpr int event_up = 11;
+inline constexpr int event_left = 12;
+inline constexpr int event_right = 13;
+inline constexpr int event_down = 14;
+
+inline constexpr std::size_t type_ahead_keys = 15;
+
+using Handler = std::function<void()>;
+
+// One sound for the speaker: a note or tone (frequency > 0) or a rest, with its start in
+// emulated time, its length and how long of it sounds.
+struct Sound {
+    Micros start = 0;
+    Micros length = 0;
+    Micros sounding = 0;
+    double frequency_hz = 0;  // 0 for a rest
+    enum class Kind { note, rest, tone } kind = Kind::note;
+};
+
+// Where sounds go as they are queued (a host's speaker, a log).
+class SoundSink {
+  public:
+    virtual ~SoundSink() = default;
+    virtual void sound(const Sound& s) = 0;
+};
+
+// Where printer bytes go. `ready` is asked before each byte.
+class PrinterPort {
+  public:
+    virtual ~PrinterPort() = default;
+    virtual bool ready() = 0;
+    // Sends one byte; false when the write failed.
+    virtual bool send(std::uint8_t byte) = 0;
+    // Emulated time has reached `now` (a printer ends a print after a silence).
+    virtual void time_passed(Micros) {}
+};
+
+// A parsed music string: the sounds it makes and whether it switches background mode.
+struct MusicScore {
+    struct Note {
+        double frequency_hz;  // 0: rest
+        Micros length;
+        Micros sounding;
+    };
+    std::vector<Note> notes;
+    std::optional<bool> background;  // MB / MF
+};
+
+// Music state carried from one string to the next (tempo, length, octave).
+struct MusicSettings {
+    int tempo = 120;
+    int length = 4;
+    int octave = 4;
+    bool background = false;
+    enum class Style { normal, legato, staccato } style = Style::normal;
+};
+
+// Parses a music string; nothing on an error, with the position of the fault in `error`.
+std::optional<MusicScore> parse_music(std::string_view commands, MusicSettings& settings,
+                                      std::string* error = nullptr);
+
+// Frequency of a note: octave 0..6, note 0..11 from C; middle C is the first of octave 3.
+double note_frequency(int octave, int semitone);
+
+// Thrown by `exit_to_system`.
+struct ProgramExit {
+    int status = 0;
+};
+
+class Devices {
+  public:
+    explicit Devices(TimeMeter& meter);
+    ~Devices();
+    Devices(const Devices&) = delete;
+    Devices& operator=(const Devices&) = delete;
+
+    // ---- keyboard
+    // "" when no key waits, else one character or character 0 and the scan code.
+    std::string poll_key();
+    // A press from the host, judged against the event states of this moment.
+    void key_arrived(KeyPress press);
+    std::size_t keys_waiting() const { return buffer_.size(); }
+
+    // ---- events
+    void arm_key_trap(int event, Handler handler);
+    void key_trap_on(int event);
+    void key_trap_off(int event);
+    bool key_trap_is_on(int event) const;
+    void arm_timer_trap(int seconds, Handler handler);
+    void timer_trap_on();
+    void timer_trap_off();
+    bool timer_trap_is_on() const { return timer_.on; }
+    // Runs the handlers of pending events, like subroutine calls; called at check points.
+    void run_pending_events();
+    // Emulated time has reached `now`: timer ticks due by then are raised.
+    void time_passed(Micros now);
+
+    // ---- error trap
+    void arm_error_trap(Handler handler);
+    // Runs the error handler; without one, the failure cannot be met and ends the program.
+    void raise_error();
+
+    // ---- record files (one at a time)
+    void set_data_folder(std::string folder) { data_folder_ = std::move(folder); }
+    const std::string& data_folder() const { return data_folder_; }
+    // False (and no file open) when the file is missing, unreadable or the name is not a
+    // bare file name.
+    bool open_record_file(std::string_view name, std::size_t record_length);
+    // Record n (from 1) into the record buffer; past the end it reads as blanks. False for
+    // n below 1 or with no file open.
+    bool read_record(long n);
+    void close_record_file();
+    bool record_file_open() const { return static_cast<bool>(record_file_); }
+    // The record buffer: exactly the record length.
+    const std::string& record() const { return record_; }
+    // Records in the open file (a short last one counts).
+    long record_count() const;
+
+    // ---- printer
+    void set_printer(std::unique_ptr<PrinterPort> port) { printer_ = std::move(port); }
+    PrinterPort* printer() { return printer_.get(); }
+    // Sends the text (and CR LF when it ends the line); a printer that is not ready raises
+    // the error trap at the byte that could not go, and nothing more of the call is sent.
+    void printer_print(std::string_view text, bool ends_line);
+    // Blanks up to the print position `column` (from 1).
+    void tab_to(int column);
+    int print_position() const { return print_position_; }
+
+    // ---- speaker
+    void set_sound_sink(SoundSink* sink) { sound_sink_ = sink; }
+    void play_music(std::string_view commands);
+    int notes_pending() const;
+    void play_tone(double hertz, double ticks);
+    void beep();
+
+    // ---- clock and chance
+    // Where the emulated clock starts: seconds since 1970 of the local wall-clock time.
+    void set_clock_start(std::int64_t wall_seconds) { clock_start_ = wall_seconds; }
+    double seconds_since_midnight();
+    std::string date_text();  // "MM-DD-YYYY"
+    std::string time_text();  // "HH:MM:SS"
+    double random_unit();
+    void seed_random(double seed);
+
+    void busy_wait(long steps);
+    [[noreturn]] void exit_to_system();
+
+  private:
+    struct Trap {
+        Handler handler;
+        bool on = false;
+        bool pending = false;
+        bool running = false;
+        bool held = false;
+    };
+    struct Queued {
+        Micros start;
+        Micros end;
+    };
+    Trap* key_trap(int event);
+    void run_trap(Trap& trap);
+    void queue_sound(double frequency_hz, Micros length, Micros sounding, Sound::Kind kind);
+    void wait_for_queue_room();
+    void drop_played() const;
+    std::int64_t wall_now_seconds(double* fraction);
+
+    TimeMeter& meter_;
+    std::deque<KeyPress> buffer_;
+    std::array<Trap, 4> key_traps_;
+    Trap timer_;
+    Micros timer_period_ = 1000000;
+    Micros next_tick_ = 0;
+    Handler error_handler_;
+    bool error_running_ = false;
+
+    std::string data_folder_ = ".";
+    struct RecordFile;
+    std::unique_ptr<RecordFile> record_file_;
+    std::string record_;
+
+    std::unique_ptr<PrinterPort> printer_;
+    int print_position_ = 0;
+    int escape_left_ = 0;  // bytes of a control sequence still to come
+
+    SoundSink* sound_sink_ = nullptr;
+    MusicSettings music_;
+    mutable std::deque<Queued> queue_;
+    Micros queue_end_ = 0;
+
+    std::int64_t clock_start_ = 0;
+    std::uint64_t random_state_ = 0x9E3779B97F4A7C15ull;
+};
+
+}  // namespace ondefica

@@ -1,0 +1,25 @@
+// The display as a monitor shows it: display memory turned into the colours of its mode.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "machine/picture.h"
+
+namespace ondefica {
+
+// An image of 0xRRGGBB pixels, rows top to bottom.
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+// The colours of mode 1 (palette 1: black, cyan, magenta, white) and of mode 2.
+inline constexpr std::uint32_t mode1_palette[4] = {0x000000, 0x55FFFF, 0xFF55FF, 0xFFFFFF};
+inline constexpr std::uint32_t mode2_palette[2] = {0x000000, 0xFFFFFF};
+
+// The display memory as the screen of a mode shows it, one image pixel a mode pixel.
+RgbImage display_image(const DisplayMemory& memory, int mode);
+
+}  // namespace ondefica

@@ -1,0 +1,50 @@
+// How fast the heaviest drawing services run: a whole-screen fill and a whole-screen block.
+#include <benchmark/benchmark.h>
+
+#include "machine/screen.h"
+
+namespace ondefica {
+namespace {
+
+void WholeScreenTileFill(benchmark::State& state) {
+    CountingMeter meter;
+    Screen s(meter, ".");
+    s.set_screen_mode(2);
+    for (auto _ : state) {
+        s.clear_screen();
+        s.flood_fill_tile(320, 100, 0x55);
+        benchmark::DoNotOptimize(s.memory().data());
+    }
+}
+BENCHMARK(WholeScreenTileFill);
+
+void WholeScreenBlock(benchmark::State& state) {
+    CountingMeter meter;
+    Screen s(meter, ".");
+    s.set_screen_mode(2);
+    for (int i = 0; i < 640; i += 3) s.draw_line(i, 0, 639 - i, 199, foreground);
+    const Block b = s.capture_block(0, 0, 639, 199);
+    const auto how = static_cast<Placement>(state.range(0));
+    for (auto _ : state) {
+        s.place_block(0, 0, b, how);
+        benchmark::DoNotOptimize(s.memory().data());
+    }
+}
+BENCHMARK(WholeScreenBlock)->Arg(0)->Arg(1)->Arg(2);
+
+void UnalignedBlock(benchmark::State& state) {
+    CountingMeter meter;
+    Screen s(meter, ".");
+    s.set_screen_mode(1);
+    const Block b = s.capture_block(0, 0, 52, 60);
+    for (auto _ : state) {
+        s.place_block(45, 108, b, PLACE_XOR);
+        benchmark::DoNotOptimize(s.memory().data());
+    }
+}
+BENCHMARK(UnalignedBlock);
+
+}  // namespace
+}  // namespace ondefica
+
+BENCHMARK_MAIN();

@@ -1,0 +1,355 @@
+#include "machine/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "machine/cp860.h"
+#include "machine/font.h"
+
+namespace ondefica {
+namespace {
+
+// A small window of the screen as text: one character a pixel, the colour number ('.' for
+// 0), rows separated by newlines. Failures show the two pictures side by side.
+std::string crop(const Screen& s, int x0, int y0, int w, int h) {
+    std::string out;
+    for (int y = y0; y < y0 + h; ++y) {
+        for (int x = x0; x < x0 + w; ++x) {
+            const int p = s.pixel(x, y);
+            out += p == 0 ? '.' : static_cast<char>('0' + p);
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+std::string art(std::initializer_list<const char*> rows) {
+    std::string out;
+    for (const char* r : rows) out += std::string(r) + "\n";
+    return out;
+}
+
+struct ScreenTest : ::testing::Test {
+    CountingMeter meter;
+    Screen s{meter, "."};
+    void SetUp() override { s.set_screen_mode(2); }
+};
+
+TEST_F(ScreenTest, MemoryInterleavesRowsAndPacksPixelsHighBitFirst) {
+    s.set_pixel(0, 0, 1);
+    s.set_pixel(9, 1, 1);
+    EXPECT_EQ(s.memory()[0], 0x80);
+    EXPECT_EQ(s.memory()[0x2000 + 1], 0x40);
+    s.set_screen_mode(1);
+    s.set_pixel(1, 2, 2);  // row 2: the second even row, 80 bytes in
+    s.set_pixel(5, 3, 3);
+    EXPECT_EQ(s.memory()[80], 0x20);
+    EXPECT_EQ(s.memory()[0x2000 + 80 + 1], 0x30);
+}
+
+TEST_F(ScreenTest, ModeChangeAndClearBlankTheScreenAndHomeTheCursor) {
+    s.fill_box(0, 0, 639, 199, 1);
+    s.locate(10, 10);
+    s.set_screen_mode(1);
+    EXPECT_EQ(std::count(s.memory().begin(), s.memory().end(), 0), 16384);
+    EXPECT_EQ(s.cursor_row(), 1);
+    EXPECT_EQ(s.cursor_column(), 1);
+    s.fill_box(0, 0, 9, 9, 2);
+    s.locate(5, 5);
+    s.clear_screen();
+    EXPECT_EQ(s.pixel(3, 3), 0);
+    EXPECT_EQ(s.cursor_row(), 1);
+}
+
+TEST_F(ScreenTest, ColoursMapByMode) {
+    struct Case {
+        int mode, colour, expected;
+    } cases[] = {{2, -1, 1}, {2, 2, 1}, {2, 3, 1}, {2, 0, 0},
+                 {1, -1, 3}, {1, 1, 1}, {1, 2, 2}, {1, 0, 0}};
+    for (const Case& c : cases) {
+        s.set_screen_mode(c.mode);
+        s.plot_point(0, 0);
+        s.fill_box(5, 5, 5, 5, c.colour);
+        EXPECT_EQ(s.pixel(5, 5), c.expected) << "mode " << c.mode << " colour " << c.colour;
+    }
+}
+
+TEST_F(ScreenTest, StyledLinesRunFromTheUpperEndAndLeaveZeroBitsAlone) {
+    // The chart grid: dotted from (x,102) up to (x,13) lights 13, 15, ..., 101 and leaves
+    // the axis at row 100 whole.
+    s.draw_line(0, 100, 20, 100, foreground);
+    s.draw_line(10, 102, 10, 13, foreground, 0xAAAA);
+    for (int y = 13; y <= 102; ++y)
+        EXPECT_EQ(s.pixel(10, y), (y % 2 == 1 || y == 100) ? 1 : 0) << "row " << y;
+    // The same dotted line drawn downwards gives the same pixels.
+    s.draw_line(30, 13, 30, 102, foreground, 0xAAAA);
+    for (int y = 13; y <= 102; ++y) EXPECT_EQ(s.pixel(30, y), s.pixel(10, y) == 1 && y != 100);
+}
+
+TEST_F(ScreenTest, LinesAndBoxesAreClippedAtTheEdges) {
+    s.draw_line(-5, 3, 4, 3, foreground);
+    s.draw_box(636, 196, 645, 205, foreground);
+    s.fill_box(-3, -3, 1, 1, foreground);
+    EXPECT_EQ(crop(s, 0, 0, 6, 4), art({"11....", "11....", "......", "11111."}));
+    EXPECT_EQ(crop(s, 634, 194, 6, 6),
+              art({"......", "......", "..1111", "..1...", "..1...", "..1..."}));
+}
+
+TEST_F(ScreenTest, PathsDrawFromThePenWithReturnAndColourCommands) {
+    s.set_screen_mode(1);
+    s.plot_point(1, 1);
+    EXPECT_TRUE(s.draw_path("R3;D2;NL2;U1 ; C2 E1; G 1"));
+    // R3 from (1,1) to (4,1); D2 to (4,3); NL2 draws to (2,3) and returns; U1 to (4,2);
+    // C2 then E1 to (5,1) in colour 2; G1 back to (4,2).
+    EXPECT_EQ(crop(s, 0, 0, 7, 5), art({".......", ".33332.", "....2..", "..333..", "......."}));
+    EXPECT_EQ(s.path_colour(), 2);
+    s.erase_point(1, 1);
+    EXPECT_EQ(s.path_colour(), 0);
+    EXPECT_TRUE(s.draw_path("R3"));
+    EXPECT_EQ(crop(s, 0, 1, 7, 1), art({".....2."}));
+    EXPECT_FALSE(s.draw_path("R2;X5"));
+    EXPECT_FALSE(s.draw_path("C"));
+}
+
+TEST_F(ScreenTest, CirclesAreSymmetricOutlinesSquashedByMode) {
+    struct Case {
+        int mode, r, ry;
+    } cases[] = {{1, 6, 5}, {2, 12, 5}, {1, 2, 2}, {2, 8, 3}};
+    for (const Case& c : cases) {
+        s.set_screen_mode(c.mode);
+        s.draw_circle(50, 50, c.r, foreground);
+        const int fg = c.mode == 1 ? 3 : 1;
+        EXPECT_EQ(s.pixel(50 + c.r, 50), fg);
+        EXPECT_EQ(s.pixel(50 - c.r, 50), fg);
+        EXPECT_EQ(s.pixel(50, 50 - c.ry), fg) << "mode " << c.mode << " r " << c.r;
+        EXPECT_EQ(s.pixel(50, 50 + c.ry), fg);
+        EXPECT_EQ(s.pixel(50, 50), 0);
+        for (int dy = -12; dy <= 12; ++dy)
+            for (int dx = -12; dx <= 12; ++dx) {
+                EXPECT_EQ(s.pixel(50 + dx, 50 + dy), s.pixel(50 - dx, 50 + dy));
+                EXPECT_EQ(s.pixel(50 + dx, 50 + dy), s.pixel(50 + dx, 50 - dy));
+            }
+        // The outline is closed: a fill from the centre stays inside it.
+        s.flood_fill(50, 50, foreground);
+        EXPECT_EQ(s.pixel(50 + c.r + 2, 50), 0);
+        EXPECT_EQ(s.pixel(0, 0), 0);
+    }
+}
+
+TEST_F(ScreenTest, TileFillOfABoundedRegionStripesOnlyItsInside) {
+    s.draw_box(10, 10, 30, 20, foreground);
+    s.draw_box(14, 12, 20, 16, foreground);  // an island stays clear inside
+    s.flood_fill_tile(11, 11, 0x55);
+    for (int x = 11; x < 30; ++x) EXPECT_EQ(s.pixel(x, 11), x % 2) << x;
+    EXPECT_EQ(s.pixel(17, 14), 0);
+    EXPECT_EQ(s.pixel(9, 11), 0);
+    EXPECT_EQ(s.pixel(31, 11), 0);
+    // In mode 1 the same tile is solid colour 1.
+    s.set_screen_mode(1);
+    s.draw_box(0, 0, 9, 5, foreground);
+    s.flood_fill_tile(1, 1, 0x55);
+    EXPECT_EQ(crop(s, 0, 0, 10, 3), art({"3333333333", "3111111113", "3111111113"}));
+}
+
+TEST_F(ScreenTest, FillsOfAnUnboundedRegionCoverTheWholeScreenAndEnd) {
+    // A wall with a gap at the bottom: the fill finds its way round to the right half.
+    s.draw_line(100, 0, 100, 150, foreground);
+    s.flood_fill_tile(0, 0, 0x55);
+    EXPECT_EQ(s.pixel(639, 0), 1);
+    EXPECT_EQ(s.pixel(638, 0), 0);
+    EXPECT_EQ(s.pixel(99, 5), 1);
+    s.set_screen_mode(1);
+    s.flood_fill(160, 100, 2);
+    EXPECT_EQ(std::count(s.memory().begin(), s.memory().end(), 0xAA), 16000);
+    // A fill that starts on its border does nothing.
+    s.flood_fill(5, 5, 2);
+    EXPECT_EQ(s.pixel(5, 5), 2);
+}
+
+TEST_F(ScreenTest, BlocksRoundTripAndXorTwiceRestores) {
+    for (int i = 0; i < 200; ++i) s.set_pixel((i * 37) % 640, (i * 11) % 200, 1);
+    const DisplayMemory before = s.memory();
+    const Block b = s.capture_block(3, 4, 23, 14);
+    EXPECT_EQ(b.width_bits, 21);
+    EXPECT_EQ(b.height, 11);
+    EXPECT_EQ(b.stored_size(), 4u + 3u * 11u);
+    s.place_block(300, 100, b, PLACE_XOR);
+    s.place_block(300, 100, b, PLACE_XOR);
+    EXPECT_EQ(s.memory(), before);
+    s.place_block(3, 4, b, PLACE_COPY);
+    EXPECT_EQ(s.memory(), before);
+    // OR keeps what is lit; COPY replaces it.
+    s.fill_box(0, 0, 30, 30, foreground);
+    s.place_block(3, 4, b, PLACE_OR);
+    EXPECT_EQ(s.pixel(10, 10), 1);
+    s.place_block(3, 4, b, PLACE_COPY);
+    EXPECT_EQ(s.pixel(10, 10), before[display_row_offset(10) + 1] >> 5 & 1);
+}
+
+TEST_F(ScreenTest, AModeTwoBlockShowsInModeOneAtHalfWidth) {
+    // Eight lit pixels then eight dark: in mode 1 the byte 0xFF is four white pixels.
+    s.fill_box(0, 0, 7, 1, foreground);
+    const Block b = s.capture_block(0, 0, 16, 1);  // 17 bits wide
+    s.set_screen_mode(1);
+    s.place_block(2, 0, b, PLACE_COPY);
+    EXPECT_EQ(crop(s, 0, 0, 14, 2), art({"..3333........", "..3333........"}));
+    // 17 bits make 8 mode-1 pixels: column 10 is left as it was.
+    s.fill_box(10, 0, 10, 0, 1);
+    s.place_block(2, 0, b, PLACE_COPY);
+    EXPECT_EQ(s.pixel(10, 0), 1);
+}
+
+TEST_F(ScreenTest, BlocksArePlacedClippedAtTheEdges) {
+    s.fill_box(0, 0, 20, 10, foreground);
+    const Block b = s.capture_block(0, 0, 20, 10);
+    s.place_block(630, 195, b, PLACE_COPY);
+    s.place_block(-10, -5, b, PLACE_XOR);
+    EXPECT_EQ(s.pixel(639, 199), 1);
+    EXPECT_EQ(s.pixel(0, 0), 0);
+    EXPECT_EQ(s.pixel(11, 6), 1);
+}
+
+TEST_F(ScreenTest, TextReplacesCellsWrapsAtTheLastColumnAndStopsBelowRow23) {
+    s.fill_box(0, 0, 639, 199, foreground);
+    s.locate(1, 79);
+    s.print_text("ABC", end_line);
+    // A and B end the first row, C starts the second; the line end goes to row 3.
+    EXPECT_EQ(s.cursor_row(), 3);
+    EXPECT_EQ(s.cursor_column(), 1);
+    const Glyph& c = font_cp860['C'];
+    for (int dy = 0; dy < 8; ++dy)
+        for (int dx = 0; dx < 8; ++dx)
+            EXPECT_EQ(s.pixel(dx, 8 + dy), (c[static_cast<std::size_t>(dy)] >> (7 - dx)) & 1);
+    s.locate(23, 1);
+    s.print_text("X", end_line);
+    s.print_text("BELOW", end_line);
+    EXPECT_EQ(s.pixel(0, 23 * 8 + 3), 1);  // row 24 is never written: still the fill
+    s.locate(23, 80);
+    s.print_text("YZ", same_line);  // Z would land on row 24
+    EXPECT_EQ(s.pixel(1, 23 * 8 + 1), 1);
+}
+
+TEST_F(ScreenTest, NumbersHaveASignPlaceAndPrintingAddsABlank) {
+    EXPECT_EQ(Screen::number_text(10), " 10");
+    EXPECT_EQ(Screen::number_text(-7), "-7");
+    EXPECT_EQ(Screen::number_text(0), " 0");
+    s.locate(13, 13);
+    s.print_number(100, same_line);
+    EXPECT_EQ(s.cursor_column(), 18);
+    EXPECT_EQ(Screen::number_text(std::numeric_limits<long>::min()), "-9223372036854775808");
+}
+
+TEST_F(ScreenTest, TextWrappingPastTheLastRowStaysOnTheGrid) {
+    s.locate(25, 1);
+    s.print_text(std::string(400, 'X'), same_line);
+    EXPECT_EQ(s.cursor_row(), 25);
+    EXPECT_EQ(std::count(s.memory().begin(), s.memory().end(), 0), 16384);
+}
+
+// Corners far off the screen, as odd callers might pass: everything is clipped, the memory
+// is never left, and the services finish.
+TEST_F(ScreenTest, FarCornersAreClippedWithoutOverflow) {
+    constexpr int lo = std::numeric_limits<int>::min();
+    constexpr int hi = std::numeric_limits<int>::max();
+    // A level line to the far right: the whole of row 5 and nothing else.
+    s.draw_line(0, 5, hi, 5, foreground);
+    for (int x = 0; x < 640; ++x) ASSERT_EQ(s.pixel(x, 5), 1) << x;
+    EXPECT_EQ(std::count(s.memory().begin(), s.memory().end(), 0xFF), 80);
+    // A box over everything costs what it fills: the 80x200 bytes of the screen.
+    const Micros before = meter.now();
+    s.fill_box(lo, lo, hi, hi, foreground);
+    EXPECT_EQ(meter.now() - before, cost::call + 80 * 200 * cost::fill_byte);
+    EXPECT_EQ(std::count(s.memory().begin(), s.memory().end(), 0xFF), 16000);
+    // A Block placed at the far edges draws nothing.
+    s.clear_screen();
+    s.fill_box(0, 0, 20, 10, foreground);
+    const DisplayMemory drawn = s.memory();
+    const Block b = s.capture_block(0, 0, 20, 10);
+    for (const auto& [x, y] : {std::pair{hi, 0}, {0, hi}, {hi - 5, hi - 5}, {lo, lo}}) {
+        s.place_block(x, y, b, PLACE_XOR);
+        EXPECT_EQ(s.memory(), drawn) << x << "," << y;
+    }
+    // A rectangle wider than a Block can hold is cut to 65535 bits; its pixels on the
+    // screen are read, the rest is 0.
+    const Block wide = s.capture_block(-3, 0, 70000, 1);
+    EXPECT_EQ(wide.width_bits, 0xFFFF);
+    EXPECT_EQ(wide.height, 2);
+    ASSERT_EQ(wide.rows.size(), 2u * 8192u);
+    EXPECT_EQ(wide.rows[0], 0x1F);  // three blanks left of the screen, then x = 0..4 lit
+    EXPECT_EQ(std::count(wide.rows.begin(), wide.rows.end(), 0), 2 * 8192 - 2 * 3);
+    // Circles of any radius end; only what lies on the screen is drawn.
+    s.clear_screen();
+    s.draw_circle(320, 100, hi, foreground);
+    s.draw_circle(320, 100, lo, foreground);
+    EXPECT_EQ(std::count(s.memory().begin(), s.memory().end(), 0), 16384);
+    s.draw_circle(320, 500100, 1200000, foreground);  // vertical radius 500000: top at y = 100
+    EXPECT_EQ(s.pixel(320, 100), 1);
+    EXPECT_EQ(s.pixel(320, 99), 0);
+    EXPECT_EQ(s.pixel(320, 101), 0);
+}
+
+class PictureFiles : public ::testing::Test {
+  protected:
+    // A folder of each test's own: tests may run side by side.
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("ondefica_picture_test_" + std::to_string(std::random_device{}()));
+    void SetUp() override { std::filesystem::create_directories(dir); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    void write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+};
+
+TEST_F(PictureFiles, LoadAcceptsExactlyTheWholeScreenFormat) {
+    DisplayMemory m{};
+    m[0] = 0x12;
+    m[0x3FFF] = 0x34;
+    auto good = encode_picture(m);
+    auto marked = good;
+    marked.push_back(0x1A);
+    auto short_file = good;
+    short_file.resize(good.size() - 1);
+    auto bad_header = good;
+    bad_header[2] = 0xB9;
+    auto trailing = good;
+    trailing.push_back(0x00);
+    write("GOOD.PIC", good);
+    write("MARKED.PIC", marked);
+    write("SHORT.PIC", short_file);
+    write("HEADER.PIC", bad_header);
+    write("TRAIL.PIC", trailing);
+    write("EMPTY.PIC", {});
+    struct Case {
+        const char* name;
+        PictureError expected;
+    } cases[] = {{"GOOD.PIC", PictureError::none},        {"MARKED.PIC", PictureError::none},
+                 {"SHORT.PIC", PictureError::too_short},  {"HEADER.PIC", PictureError::bad_header},
+                 {"TRAIL.PIC", PictureError::bad_header}, {"EMPTY.PIC", PictureError::too_short},
+                 {"NONE.PIC", PictureError::missing},     {"../GOOD.PIC", PictureError::missing}};
+    CountingMeter meter;
+    for (const Case& c : cases) {
+        Screen s(meter, dir.string());
+        s.set_screen_mode(2);
+        s.fill_box(0, 0, 7, 0, foreground);
+        EXPECT_EQ(s.load_picture(c.name), c.expected) << c.name;
+        if (c.expected == PictureError::none) {
+            EXPECT_EQ(s.memory(), m) << c.name;
+        } else {
+            EXPECT_EQ(s.memory()[0], 0xFF) << c.name << ": a failed load leaves the screen";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ondefica

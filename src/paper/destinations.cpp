@@ -1,0 +1,256 @@
+#include "paper/destinations.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "paper/pdf_printer.h"
+
+extern char** environ;
+
+namespace ondefica {
+
+namespace fs = std::filesystem;
+
+// ---- PDF files
+
+std::string PdfDestination::numbered_path(const std::string& path, int n) {
+    const fs::path p(path);
+    fs::path name = p.stem();
+    name += "-" + std::to_string(n);
+    name += p.extension();
+    return (p.parent_path() / name).string();
+}
+
+bool PdfDestination::can_start() {
+    const fs::path folder = fs::path(path_).parent_path();
+    const std::string where = folder.empty() ? "." : folder.string();
+    std::error_code ec;
+    return fs::is_directory(where, ec) && access(where.c_str(), W_OK) == 0;
+}
+
+bool PdfDestination::deliver(const DotMatrixPrinter& paper, std::string& error) {
+    std::error_code ec;
+    while (fs::exists(numbered_path(path_, next_number_), ec)) ++next_number_;
+    const std::string file = numbered_path(path_, next_number_);
+    if (!write_printed_pdf(paper, file, error)) return false;  // the number stays free
+    ++next_number_;
+    written_.push_back(file);
+    return true;
+}
+
+// ---- the system's printer
+
+std::string find_program(const std::string& name) {
+    const auto runnable = [](const std::string& p) {
+        std::error_code ec;
+        return fs::is_regular_file(p, ec) && access(p.c_str(), X_OK) == 0;
+    };
+    if (name.empty()) return "";
+    if (name.find('/') != std::string::npos) return runnable(name) ? name : "";
+    const char* path = std::getenv("PATH");
+    if (!path) return "";
+    const std::string dirs = path;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = dirs.find(':', start);
+        std::string dir = dirs.substr(start, end == std::string::npos ? end : end - start);
+        if (dir.empty()) dir = ".";
+        const std::string candidate = dir + "/" + name;
+        if (runnable(candidate)) return candidate;
+        if (end == std::string::npos) return "";
+        start = end + 1;
+    }
+}
+
+namespace {
+
+// Starts `program` (a full path) with `args` and the environment `env`; standard input is
+// empty, standard output goes to `out_fd` (-1: nowhere). The child's id, or -1.
+pid_t start_program(const std::string& program, const std::vector<std::string>& args,
+                    const std::vector<std::string>& env, int out_fd) {
+    // Everything the child needs is made before the fork.
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    const int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null_fd < 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(null_fd, STDIN_FILENO);
+        dup2(out_fd >= 0 ? out_fd : null_fd, STDOUT_FILENO);
+        close_range(3, ~0u, 0);  // none of the program's files or sockets
+        execve(program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    close(null_fd);
+    return pid;
+}
+
+std::vector<std::string> environment(bool plain_messages) {
+    std::vector<std::string> env;
+    for (char** e = environ; e && *e; ++e) {
+        if (plain_messages && std::strncmp(*e, "LC_ALL=", 7) == 0) continue;
+        env.emplace_back(*e);
+    }
+    // Untranslated messages, so that the answer can be read.
+    if (plain_messages) env.emplace_back("LC_ALL=C");
+    return env;
+}
+
+int wait_for(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    return status;
+}
+
+}  // namespace
+
+bool system_has_default_printer(const std::string& lpstat) {
+    const std::string program = find_program(lpstat);
+    if (program.empty()) return false;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    const pid_t pid = start_program(program, {"-d"}, environment(true), fds[1]);
+    close(fds[1]);
+    std::string answer;
+    char buffer[256];
+    for (;;) {
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n > 0) {
+            if (answer.size() < 4096) answer.append(buffer, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        break;
+    }
+    close(fds[0]);
+    if (pid < 0) return false;
+    const int status = wait_for(pid);
+    // "system default destination: NAME", not "no system default destination"
+    return status == 0 && answer.find("system default destination:") != std::string::npos;
+}
+
+LpDestination::LpDestination(std::string queue, bool only_with_default, Commands commands)
+    : queue_(std::move(queue)),
+      only_with_default_(only_with_default),
+      commands_(std::move(commands)) {}
+
+LpDestination::~LpDestination() {
+    for (const Job& job : jobs_) {
+        const int status = wait_for(job.pid);
+        job_done(job, status);
+    }
+}
+
+bool LpDestination::can_start() {
+    if (find_program(commands_.lp).empty()) return false;
+    return !only_with_default_ || system_has_default_printer(commands_.lpstat);
+}
+
+bool LpDestination::deliver(const DotMatrixPrinter& paper, std::string& error) {
+    const std::string program = find_program(commands_.lp);
+    if (program.empty()) {
+        error = "there is no " + commands_.lp + " command";
+        return false;
+    }
+    std::error_code ec;
+    const fs::path folder = fs::temp_directory_path(ec);
+    if (ec) {
+        error = "no folder for temporary files";
+        return false;
+    }
+    std::string file = (folder / "ondefica-print-XXXXXX.pdf").string();
+    const int fd = mkstemps(file.data(), 4);
+    if (fd < 0) {
+        error = "cannot make a temporary file in " + folder.string();
+        return false;
+    }
+    close(fd);
+    if (!write_printed_pdf(paper, file, error)) {
+        std::remove(file.c_str());
+        return false;
+    }
+    std::vector<std::string> args;
+    if (!queue_.empty()) args.insert(args.end(), {"-d", queue_});
+    args.insert(args.end(), {"-t", "Onde Fica?", file});
+    const pid_t pid = start_program(program, args, environment(false), -1);
+    if (pid < 0) {
+        std::remove(file.c_str());
+        error = "cannot run " + program;
+        return false;
+    }
+    jobs_.push_back({pid, file});
+    return true;
+}
+
+void LpDestination::check_deliveries() {
+    for (std::size_t i = 0; i < jobs_.size();) {
+        int status = 0;
+        const pid_t done = waitpid(jobs_[i].pid, &status, WNOHANG);
+        if (done == 0) {
+            ++i;
+            continue;
+        }
+        job_done(jobs_[i], done < 0 ? -1 : status);
+        jobs_.erase(jobs_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+void LpDestination::job_done(const Job& job, int status) {
+    std::remove(job.file.c_str());
+    if (status < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        delivery_failed(commands_.lp + " did not accept the print");
+}
+
+// ---- choosing
+
+std::unique_ptr<PrintDestination> printer_destination(const std::string& setting, PrinterHost host,
+                                                      std::string& error) {
+    const auto after = [&](std::string_view prefix) { return setting.substr(prefix.size()); };
+    const auto starts = [&](std::string_view prefix) { return setting.rfind(prefix, 0) == 0; };
+    if (setting.empty()) {
+        if (host == PrinterHost::window) return std::make_unique<LpDestination>("", true);
+        return std::make_unique<NoPrinter>();
+    }
+    if (setting == "lp" || starts("lp:")) {
+        if (host == PrinterHost::headless) {
+            error =
+                "the headless host does not print on a system printer: use pdf:PATH or raw:PATH";
+            return nullptr;
+        }
+        const std::string queue = setting == "lp" ? "" : after("lp:");
+        if (setting != "lp" && queue.empty()) {
+            error = "no printer named after lp:";
+            return nullptr;
+        }
+        return std::make_unique<LpDestination>(queue, false);
+    }
+    if (starts("pdf:")) {
+        const std::string path = after("pdf:");
+        if (path.empty()) {
+            error = "no file named after pdf:";
+            return nullptr;
+        }
+        return std::make_unique<PdfDestination>(path);
+    }
+    const std::string path = starts("raw:") ? after("raw:") : setting;
+    if (path.empty()) {
+        error = "no file named after raw:";
+        return nullptr;
+    }
+    return std::make_unique<RawDestination>(path);
+}
+
+}  // namespace ondefica

@@ -1,0 +1,84 @@
+// Where the printed pages go: PDF files, or the system's printer through CUPS's `lp`; and the
+// destination that a `--printer` setting names.
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "paper/printer.h"
+
+namespace ondefica {
+
+// One PDF file a print: PATH-1.pdf, PATH-2.pdf, ... (the number before the extension). A
+// file already there is never overwritten: numbering goes on past it.
+class PdfDestination final : public PageDestination {
+  public:
+    explicit PdfDestination(std::string path) : path_(std::move(path)) {}
+    // PATH with "-n" before its extension.
+    static std::string numbered_path(const std::string& path, int n);
+    // The files written so far.
+    const std::vector<std::string>& written() const { return written_; }
+
+  protected:
+    bool can_start() override;
+    bool deliver(const DotMatrixPrinter& paper, std::string& error) override;
+
+  private:
+    std::string path_;
+    int next_number_ = 1;
+    std::vector<std::string> written_;
+};
+
+// The rendered PDF sent to the system's printer with `lp` (to QUEUE, or to the default
+// one). The commands are looked up on PATH, and run without a shell.
+class LpDestination final : public PageDestination {
+  public:
+    struct Commands {
+        std::string lp = "lp";
+        std::string lpstat = "lpstat";
+    };
+    // `only_with_default`: ready only while `lpstat -d` names a default printer.
+    LpDestination(std::string queue, bool only_with_default, Commands commands);
+    LpDestination(std::string queue, bool only_with_default)
+        : LpDestination(std::move(queue), only_with_default, Commands{}) {}
+    // Waits for the `lp` runs still going.
+    ~LpDestination() override;
+
+  protected:
+    bool can_start() override;
+    bool deliver(const DotMatrixPrinter& paper, std::string& error) override;
+    void check_deliveries() override;
+
+  private:
+    struct Job {
+        pid_t pid;
+        std::string file;
+    };
+    void job_done(const Job& job, int status);
+
+    std::string queue_;
+    bool only_with_default_;
+    Commands commands_;
+    std::vector<Job> jobs_;
+};
+
+// The full path of a program as found on PATH (a name with a slash is taken as it is);
+// empty when there is no such executable.
+std::string find_program(const std::string& name);
+
+// Whether `lpstat -d` (run as `lpstat`) names a default printer.
+bool system_has_default_printer(const std::string& lpstat = "lpstat");
+
+// Which host the printer is for: the headless host never reaches a real printer.
+enum class PrinterHost { headless, window };
+
+// The destination `--printer` names: "raw:PATH" or a bare PATH, "pdf:PATH", "lp" or
+// "lp:QUEUE"; empty: the host's own default (the window host's is the system's default
+// printer, when one is set up). Nothing, with the reason in `error`, for a bad one.
+std::unique_ptr<PrintDestination> printer_destination(const std::string& setting, PrinterHost host,
+                                                      std::string& error);
+
+}  // namespace ondefica

@@ -1,0 +1,289 @@
+#include "paper/destinations.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "launch/launcher.h"
+
+namespace ondefica {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_text(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+void write_text(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+// A program for the tests: a shell script made executable.
+void write_program(const fs::path& p, const std::string& script) {
+    write_text(p, "#!/bin/sh\n" + script);
+    fs::permissions(p, fs::perms::owner_all);
+}
+
+// PATH set for the length of a test.
+class PathSetting {
+  public:
+    explicit PathSetting(const std::string& value) {
+        if (const char* old = std::getenv("PATH")) old_ = old;
+        setenv("PATH", value.c_str(), 1);
+    }
+    ~PathSetting() { setenv("PATH", old_.c_str(), 1); }
+
+  private:
+    std::string old_;
+};
+
+class Printing : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "ondefica-printer-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(pattern.data()));
+        folder = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+    // Sends the bytes one a millisecond from `start`, as the port is used: ready, then send.
+    static bool print(Printer& p, Micros start, const std::string& bytes) {
+        Micros t = start;
+        for (const char c : bytes) {
+            p.time_passed(t += 1000);
+            if (!p.ready() || !p.send(static_cast<std::uint8_t>(c))) return false;
+        }
+        return true;
+    }
+
+    fs::path folder;
+};
+
+TEST_F(Printing, TheOptionNamesTheDestination) {
+    struct Case {
+        std::string setting;
+        PrinterHost host;
+        const char* kind;  // "none", "raw", "pdf", "lp" or "error"
+    };
+    const Case cases[] = {
+        {"", PrinterHost::headless, "none"},
+        {"", PrinterHost::window, "lp"},
+        {"paper.txt", PrinterHost::headless, "raw"},
+        {"raw:pdf:odd name", PrinterHost::window, "raw"},
+        {"raw:", PrinterHost::headless, "error"},
+        {"pdf:out/print.pdf", PrinterHost::headless, "pdf"},
+        {"pdf:", PrinterHost::window, "error"},
+        {"lp", PrinterHost::window, "lp"},
+        {"lp:office", PrinterHost::window, "lp"},
+        {"lp:", PrinterHost::window, "error"},
+        {"lp", PrinterHost::headless, "error"},
+        {"lp:office", PrinterHost::headless, "error"},
+        {"lpt1", PrinterHost::headless, "raw"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto d = printer_destination(c.setting, c.host, error);
+        std::string kind = "error";
+        if (dynamic_cast<NoPrinter*>(d.get())) kind = "none";
+        if (dynamic_cast<RawDestination*>(d.get())) kind = "raw";
+        if (dynamic_cast<PdfDestination*>(d.get())) kind = "pdf";
+        if (dynamic_cast<LpDestination*>(d.get())) kind = "lp";
+        EXPECT_EQ(kind, c.kind) << "'" << c.setting << "'";
+        EXPECT_EQ(error.empty(), d != nullptr) << "'" << c.setting << "'";
+    }
+}
+
+TEST_F(Printing, RawBytesGoAsSentAndAMissingFolderIsNotReady) {
+    const fs::path paper = folder / "paper.bin";
+    {
+        Printer p(std::make_unique<RawDestination>(paper.string()));
+        ASSERT_TRUE(print(p, 0,
+                          "\x1bW1"
+                          "AB\r\n"));
+        p.time_passed(5'000'000);
+        ASSERT_TRUE(print(p, 5'000'000, "C"));
+    }
+    EXPECT_EQ(read_text(paper),
+              "\x1bW1"
+              "AB\r\nC");
+    Printer missing(std::make_unique<RawDestination>((folder / "no" / "paper.bin").string()));
+    EXPECT_FALSE(missing.ready());
+    EXPECT_FALSE(missing.send('A'));
+    Printer none(std::make_unique<NoPrinter>());
+    EXPECT_FALSE(none.ready());
+}
+
+TEST_F(Printing, APrintEndsAfterTwoSilentSecondsAndEachPrintHasItsNumberedFile) {
+    auto owned = std::make_unique<PdfDestination>((folder / "print.pdf").string());
+    PdfDestination* pdf = owned.get();
+    Printer p(std::move(owned));
+    ASSERT_TRUE(print(p, 0, "FIRST\r\n"));         // last byte at 7 ms
+    ASSERT_TRUE(print(p, 1'500'000, "MORE\r\n"));  // within two seconds: the same print
+    p.time_passed(1'506'000 + Printer::print_end_silence - 1000);
+    EXPECT_TRUE(p.printing());
+    EXPECT_TRUE(pdf->written().empty());
+    p.time_passed(1'506'000 + Printer::print_end_silence);
+    EXPECT_FALSE(p.printing());
+    ASSERT_EQ(pdf->written(), std::vector<std::string>{(folder / "print-1.pdf").string()});
+    EXPECT_EQ(read_text(folder / "print-1.pdf").substr(0, 5), "%PDF-");
+
+    // A file already there is kept: numbering goes on past it.
+    write_text(folder / "print-2.pdf", "someone else's");
+    ASSERT_TRUE(print(p, 10'000'000, "SECOND"));
+    p.end_print();
+    EXPECT_EQ(read_text(folder / "print-2.pdf"), "someone else's");
+    EXPECT_EQ(pdf->written().back(), (folder / "print-3.pdf").string());
+    // Bytes that leave no mark make no file.
+    ASSERT_TRUE(print(p, 20'000'000, "\x1b@\r\n   \r\n"));
+    p.end_print();
+    EXPECT_EQ(pdf->written().size(), 2u);
+}
+
+TEST_F(Printing, NumberedPathsPutTheNumberBeforeTheExtension) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"print.pdf", "print-4.pdf"}, {"out/print.pdf", "out/print-4.pdf"},
+        {"print", "print-4"},         {"v1.2/print", "v1.2/print-4"},
+        {"a.b.pdf", "a.b-4.pdf"},
+    };
+    for (const auto& [path, numbered] : cases)
+        EXPECT_EQ(PdfDestination::numbered_path(path, 4), numbered);
+}
+
+TEST_F(Printing, APdfThatCannotBeWrittenIsNotReady) {
+    write_text(folder / "file", "");
+    for (const fs::path& bad : {folder / "missing" / "p.pdf", folder / "file" / "p.pdf"}) {
+        Printer p(std::make_unique<PdfDestination>(bad.string()));
+        EXPECT_FALSE(p.ready()) << bad;
+    }
+    // The folder goes away during the print: the print is lost, and the next byte finds
+    // the printer not ready; the print after that tries again.
+    const fs::path out = folder / "out";
+    fs::create_directory(out);
+    Printer p(std::make_unique<PdfDestination>((out / "p.pdf").string()));
+    ASSERT_TRUE(print(p, 0, "LOST"));
+    fs::remove_all(out);
+    write_text(out, "a file where the folder was");
+    p.end_print();
+    fs::remove(out);
+    fs::create_directory(out);
+    EXPECT_FALSE(p.ready());
+    EXPECT_TRUE(p.ready());
+    ASSERT_TRUE(print(p, 10'000'000, "KEPT"));
+    p.end_print();
+    EXPECT_TRUE(fs::exists(out / "p-1.pdf"));
+}
+
+TEST_F(Printing, LpRunsWithoutAShellAndGetsTheRenderedPdf) {
+    write_program(folder / "lp",
+                  "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args\"\n"
+                  "for last; do :; done\n"
+                  "cp \"$last\" \"$(dirname \"$0\")/sent.pdf\"\n");
+    // The fake lp comes first on PATH; the script's own tools after it.
+    const PathSetting path(folder.string() + ":" + std::getenv("PATH"));
+    std::string spool_file;
+    {
+        Printer p(std::make_unique<LpDestination>("sala 2 $HOME;x", false));
+        ASSERT_TRUE(print(p, 0, "PAGE\r\n"));
+        p.time_passed(3'000'000);
+        EXPECT_FALSE(p.printing());
+    }  // the port waits for lp at the end
+    std::istringstream args(read_text(folder / "args"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(args, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 5u) << read_text(folder / "args");
+    EXPECT_EQ(lines[0], "-d");
+    EXPECT_EQ(lines[1], "sala 2 $HOME;x");
+    EXPECT_EQ(lines[2], "-t");
+    spool_file = lines[4];
+    EXPECT_EQ(read_text(folder / "sent.pdf").substr(0, 5), "%PDF-");
+    EXPECT_FALSE(fs::exists(spool_file)) << "the temporary PDF is removed after lp";
+    // Without a queue: no -d.
+    {
+        Printer p(std::make_unique<LpDestination>("", false));
+        ASSERT_TRUE(print(p, 0, "PAGE"));
+    }
+    EXPECT_EQ(read_text(folder / "args").substr(0, 3), "-t\n");
+}
+
+TEST_F(Printing, LpMissingOrFailingIsNotReady) {
+    {
+        const PathSetting path(folder.string());  // no lp there
+        Printer p(std::make_unique<LpDestination>("", false));
+        EXPECT_FALSE(p.ready());
+        LpDestination::Commands absent;
+        absent.lp = (folder / "nowhere" / "lp").string();
+        Printer q(std::make_unique<LpDestination>("", false, absent));
+        EXPECT_FALSE(q.ready());
+    }
+    // An lp that refuses the print: the next byte after it finished finds no printer,
+    // once.
+    LpDestination::Commands refusing;
+    refusing.lp = (folder / "refusing-lp").string();
+    write_program(refusing.lp, "exit 1\n");
+    Printer p(std::make_unique<LpDestination>("", false, refusing));
+    ASSERT_TRUE(print(p, 0, "PAGE"));
+    p.end_print();
+    bool refused = false;
+    for (int n = 0; n < 500 && !refused; ++n) {
+        refused = !p.ready();
+        if (!refused) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(p.ready());
+}
+
+TEST_F(Printing, TheDefaultPrinterIsUsedOnlyWhenLpstatNamesOne) {
+    LpDestination::Commands commands;
+    commands.lp = (folder / "lp").string();
+    commands.lpstat = (folder / "lpstat").string();
+    write_program(commands.lp, "exit 0\n");
+    // lpstat's answer is read untranslated.
+    write_program(commands.lpstat,
+                  "[ \"$LC_ALL\" = C ] && [ \"$1\" = -d ] && "
+                  "echo 'system default destination: sala'\n");
+    EXPECT_TRUE(system_has_default_printer(commands.lpstat));
+    EXPECT_TRUE(Printer(std::make_unique<LpDestination>("", true, commands)).ready());
+    write_program(commands.lpstat, "echo 'no system default destination'\n");
+    EXPECT_FALSE(system_has_default_printer(commands.lpstat));
+    EXPECT_FALSE(Printer(std::make_unique<LpDestination>("", true, commands)).ready());
+    // An explicit queue does not ask.
+    EXPECT_TRUE(Printer(std::make_unique<LpDestination>("sala", false, commands)).ready());
+    EXPECT_FALSE(system_has_default_printer((folder / "absent").string()));
+}
+
+TEST_F(Printing, HeadlessRunWritesOnePdfPerPrint) {
+    // Start-up, the first category, its first entry, print, and print again after the
+    // pause; the run ends right after the second print, which ends with it.
+    const std::string script =
+        "wait 6\nkey SPACE\nwait 4\nkey ENTER\nwait 2\nkey ENTER\nwait 1.5\nkey I\nwait 35\n"
+        "key I\nwait 1\n";
+    write_text(folder / "script.txt", script);
+    HostOptions o;
+    o.headless = true;
+    o.script = (folder / "script.txt").string();
+    o.data = ONDEFICA_BUILD_DATA_DIR;
+    o.clock = 1766059200;
+    o.printer = "pdf:" + (folder / "page.pdf").string();
+    EXPECT_EQ(run_headless(o), 0);
+    EXPECT_EQ(read_text(folder / "page-1.pdf").substr(0, 5), "%PDF-");
+    EXPECT_EQ(read_text(folder / "page-2.pdf").substr(0, 5), "%PDF-");
+    EXPECT_FALSE(fs::exists(folder / "page-3.pdf"));
+    o.printer = "lp";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run_headless(o), 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("system printer"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ondefica

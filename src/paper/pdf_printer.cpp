@@ -1,0 +1,144 @@
+#include "paper/pdf_printer.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "machine/font.h"
+
+namespace ondefica {
+
+namespace {
+
+// The 8x8 glyph spread over the cell like a nine-pin head's matrix: eight dot columns
+// across the cell's width, eight dot rows over the nine pins' height.
+constexpr double dot_pitch_x = cell_width_pt / 8;
+constexpr double dot_pitch_y = 9.0 / 8;
+constexpr double glyph_top = (cell_height_pt - 9.0) / 2;
+constexpr double dot_radius = 0.46;
+// A second strike of the line lands a little lower; an emphasized dot is struck again
+// half a dot further on (1/120 inch).
+constexpr double double_strike_drop = 0.35;
+constexpr double emphasis_shift = 0.6;
+// Each pass of the head leaves this much of the ribbon's ink: two passes print darker.
+constexpr double ink_alpha = 0.72;
+
+struct Dot {
+    double x, y;
+};
+
+// The dots of one glyph in a pass, relative to the cell's top-left corner.
+std::vector<Dot> glyph_dots(std::uint8_t code, const PrintStyle& style) {
+    const Glyph& g = font_cp860[code];
+    const auto on = [&](int row, int col) {
+        return row >= 0 && row < 8 && col >= 0 && col < 8 &&
+               ((g[static_cast<std::size_t>(row)] >> (7 - col)) & 1);
+    };
+    // In double width every column of the glyph is struck twice, one dot step apart.
+    const int stretch = style.double_width ? 2 : 1;
+    std::vector<Dot> dots;
+    const auto put = [&](double col, double row) {
+        dots.push_back({(col + 0.5) * dot_pitch_x, glyph_top + (row + 0.5) * dot_pitch_y});
+    };
+    for (int row = 0; row < 8; ++row) {
+        for (int col = 0; col < 8; ++col) {
+            if (!on(row, col)) continue;
+            for (int s = 0; s < stretch; ++s) put(col * stretch + s, row);
+            if (style.letter_quality) {
+                // near letter quality fills between neighbouring dots
+                if (on(row, col + 1)) put(col * stretch + stretch - 0.5, row);
+                if (on(row + 1, col))
+                    for (int s = 0; s < stretch; ++s) put(col * stretch + s, row + 0.5);
+            }
+        }
+    }
+    return dots;
+}
+
+void draw_glyph(cairo_t* cr, std::uint8_t code, const PrintStyle& style) {
+    const std::vector<Dot> dots = glyph_dots(code, style);
+    if (dots.empty()) return;
+    std::vector<std::pair<double, double>> passes = {{0, 0}};
+    if (style.emphasized) passes.push_back({emphasis_shift, 0});
+    if (style.double_strike) {
+        const std::size_t n = passes.size();
+        for (std::size_t i = 0; i < n; ++i)
+            passes.push_back({passes[i].first, passes[i].second + double_strike_drop});
+    }
+    for (const auto& [dx, dy] : passes) {
+        cairo_new_path(cr);
+        for (const Dot& d : dots) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, d.x + dx, d.y + dy, dot_radius, 0, 2 * M_PI);
+        }
+        cairo_set_source_rgba(cr, 0.08, 0.08, 0.12, ink_alpha);
+        cairo_fill(cr);
+    }
+}
+
+int style_key(std::uint8_t code, const PrintStyle& s) {
+    return code | (s.double_strike << 8) | (s.emphasized << 9) | (s.double_width << 10) |
+           (s.letter_quality << 11);
+}
+
+}  // namespace
+
+bool write_printed_pdf(const DotMatrixPrinter& paper, const std::string& path, std::string& error) {
+    cairo_surface_t* surface =
+        cairo_pdf_surface_create(path.c_str(), paper_width_pt, paper_height_pt);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        error =
+            "cannot write " + path + ": " + cairo_status_to_string(cairo_surface_status(surface));
+        cairo_surface_destroy(surface);
+        return false;
+    }
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Onde Fica?");
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "ondefica");
+    cairo_t* cr = cairo_create(surface);
+
+    // Each glyph in each style is drawn once and then placed wherever it is printed.
+    std::map<int, cairo_surface_t*> drawn;
+    const auto glyph = [&](std::uint8_t code, const PrintStyle& style) {
+        const int key = style_key(code, style);
+        auto it = drawn.find(key);
+        if (it != drawn.end()) return it->second;
+        const cairo_rectangle_t extents = {-1, -1, 2 * cell_width_pt + 2, cell_height_pt + 2};
+        cairo_surface_t* rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+        cairo_t* g = cairo_create(rec);
+        draw_glyph(g, code, style);
+        cairo_destroy(g);
+        drawn.emplace(key, rec);
+        return rec;
+    };
+
+    const auto& printed = paper.characters();
+    std::size_t next = 0;
+    const int pages = std::max(1, paper.page_count());
+    for (int page = 0; page < pages; ++page) {
+        for (; next < printed.size() && printed[next].page == page; ++next) {
+            const PrintedCharacter& c = printed[next];
+            const double x = first_column_pt + c.column * cell_width_pt;
+            const double y = first_line_pt + c.line * cell_height_pt;
+            cairo_set_source_surface(cr, glyph(c.code, c.style), x, y);
+            cairo_rectangle(cr, x - 1, y - 1, c.width() * cell_width_pt + 2, cell_height_pt + 2);
+            cairo_fill(cr);
+        }
+        cairo_show_page(cr);
+    }
+    cairo_destroy(cr);
+    for (auto& [key, rec] : drawn) cairo_surface_destroy(rec);
+    cairo_surface_finish(surface);
+    const cairo_status_t status = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        error = "cannot write " + path + ": " + cairo_status_to_string(status);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace ondefica
