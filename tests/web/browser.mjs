@@ -141,7 +141,7 @@ export async function launch({ width = 1280, height = 1000, touch = false } = {}
       try { await client.close(); } catch { /* gone already */ }
       child.kill("SIGTERM");
       await new Promise((r) => { child.once("exit", r); setTimeout(r, 3000); });
-      fs.rmSync(profile, { recursive: true, force: true });
+      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
     },
   };
   return browser;

@@ -11,12 +11,16 @@ var OndeFica = (function () {
 
   // ---- sleeping: the program sleeps here while it is ahead of real time
   let wake = null;
+  const stats = { wakes: 0, running: 0, since: performance.now(), woke: 0 };
   function wait(ms) {
+    if (stats.woke) stats.running += performance.now() - stats.woke;
     return new Promise((resolve) => {
       const timer = setTimeout(done, ms);
       function done() {
         clearTimeout(timer);
         if (wake === done) wake = null;
+        stats.wakes++;
+        stats.woke = performance.now();
         resolve();
       }
       wake = done;
@@ -168,6 +172,7 @@ var OndeFica = (function () {
   let master = null;
   let soundOn = params.get("som") !== "0";
   let audioEnd = 0;  // audio time when the last scheduled sound ends
+  let audioStarted = false;  // the sounds that came before the first gesture are scheduled
   const waiting = [];  // sounds that came before the first gesture: [due, ...]
   const soundLog = [];
   const scheduled = [];
@@ -177,16 +182,27 @@ var OndeFica = (function () {
     soundLog.push(startS.toFixed(5) + " " + hz.toFixed(2) + " " + lengthS.toFixed(5) + " " +
                   kinds[kind]);
     const s = { due: performance.now() + delayMs, hz: hz, length: lengthS, sounding: soundingS };
-    if (!audio || audio.state !== "running") {
+    if (!audio || !audioStarted) {
       waiting.push(s);
       return;
     }
+    if (audio.state === "suspended" && !document.hidden) audio.resume();
     schedule(s, audio.currentTime + 0.03 + delayMs / 1000);
+  }
+
+  // With nothing left to play the audio stands still, so that waiting costs nothing.
+  let quiet = null;
+  function restAfterLastSound() {
+    clearTimeout(quiet);
+    quiet = setTimeout(() => {
+      if (audio && audio.currentTime >= audioEnd && audio.state === "running") audio.suspend();
+    }, Math.max(0, (audioEnd - audio.currentTime) * 1000) + 500);
   }
 
   function schedule(s, when) {
     const start = Math.max(when, audioEnd);
     audioEnd = start + s.length;
+    restAfterLastSound();
     if (s.hz <= 0 || s.sounding <= 0) return;
     const osc = audio.createOscillator();
     const gain = audio.createGain();
@@ -217,7 +233,9 @@ var OndeFica = (function () {
     master.gain.value = soundOn ? 1 : 0;
     master.connect(audio.destination);
     const flush = () => {
-      if (audio.state !== "running" || !waiting.length) return;
+      if (audio.state !== "running" || audioStarted) return;
+      audioStarted = true;
+      if (!waiting.length) return;
       const base = waiting[0].due;
       const at = audio.currentTime + 0.05;
       for (const s of waiting.splice(0)) schedule(s, at + (s.due - base) / 1000);
@@ -316,7 +334,6 @@ var OndeFica = (function () {
         c.fill();
       }
     }
-    $("paper-print").src = paper.toDataURL("image/png");
   }
 
   function passes(style) {
@@ -385,6 +402,11 @@ var OndeFica = (function () {
     return p ? Array.from(HEAPU8.subarray(p, p + 16384)) : null;
   }
 
+  // The display as drawn from the program, before any scaling: 640 x 200 RGBA.
+  function sourcePixels() {
+    return Array.from(sourceContext.getImageData(0, 0, 640, 200).data);
+  }
+
   function setUp() {
     document.addEventListener("keydown", onKey);
     document.addEventListener("visibilitychange", visibility);
@@ -412,7 +434,7 @@ var OndeFica = (function () {
 
   return {
     wait, show, sound, printed, ended, started, failed, clockSetting, setUp,
-    screenText, displayMemory, times, soundLog, scheduled, lastPrint,
+    screenText, displayMemory, sourcePixels, times, stats, soundLog, scheduled, lastPrint,
     running: () => running,
   };
 })();

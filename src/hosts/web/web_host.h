@@ -1,0 +1,69 @@
+// The web host: the program in a browser page. The display goes to a canvas, key presses
+// and the tab's visibility come from the page, the speaker plays through the page's audio,
+// the printed pages are shown on the page, and emulated time is kept in step with real time
+// by sleeping in the browser while the machine is ahead.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "machine/host.h"
+#include "machine/picture.h"
+#include "paper/printer.h"
+
+namespace ondefica {
+
+// The page's own printer: always on line; each finished print is drawn on the page.
+class PagePrinter final : public PageDestination {
+  protected:
+    bool can_start() override { return true; }
+    bool deliver(const DotMatrixPrinter& paper, std::string& error) override;
+};
+
+class WebHost final : public Host {
+  public:
+    WebHost();
+    ~WebHost() override;
+
+    void advance(Micros now, bool idle, const Screen& screen, Devices& devices) override;
+    SoundSink* speaker() override { return speaker_.get(); }
+    void program_ended(const Screen& screen) override;
+
+    // From the page: a key press, and whether the tab is hidden.
+    void key(KeyPress press) { keys_.push_back(press); }
+    void set_hidden(bool hidden) { hidden_ = hidden; }
+    // The screen on show (for the page's tests), once the program has started.
+    const Screen* screen() const { return screen_; }
+
+    // Microseconds of real time since the page started.
+    static Micros real_micros();
+    // Where real time stands against emulated time: real = emulated - offset.
+    Micros offset() const { return offset_; }
+
+  private:
+    void pause(const Screen& screen);
+    void present(const Screen& screen, bool force);
+
+    std::unique_ptr<SoundSink> speaker_;
+    const Screen* screen_ = nullptr;
+    std::deque<KeyPress> keys_;
+    bool hidden_ = false;
+    Micros offset_ = 0;
+    Micros last_present_ = -1000000;
+    DisplayMemory shown_{};
+    int shown_mode_ = 0;
+};
+
+// The host the page talks to (one a page).
+WebHost* page_host();
+
+// The page's side of a run: the clock's start that its address gives ("relogio", as
+// "YYYY-MM-DD HH:MM:SS"; "" when none), the local wall-clock time now (seconds since
+// 1970), and the news that the program has started and ended.
+std::string page_clock_text();
+long long page_local_time();
+void page_program_started();
+void page_program_ended(int status);
+
+}  // namespace ondefica

@@ -1,0 +1,31 @@
+// The program's entry in the browser page: the web host, the data files inside the page,
+// the page's printer, through the one wiring of a run.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "hosts/web/web_host.h"
+#include "launch/options.h"
+#include "launch/run.h"
+
+int main() {
+    using namespace ondefica;
+    auto host = std::make_unique<WebHost>();
+    RunParts parts;
+    parts.data_folder = "/data";
+    parts.clock = page_local_time();
+    const std::string clock = page_clock_text();
+    if (!clock.empty()) {
+        if (const auto given = parse_clock(clock))
+            parts.clock = *given;
+        else
+            std::fprintf(stderr, "ondefica: the clock '%s' is not YYYY-MM-DD HH:MM:SS\n",
+                         clock.c_str());
+    }
+    parts.printer = std::make_unique<PagePrinter>();
+    page_program_started();
+    const auto run = run_in_host(std::move(host), std::move(parts));
+    page_program_ended(run->exit_status);
+    return run->exit_status;
+}
