@@ -131,8 +131,8 @@ async function sameCanvas(b, want, mode, what) {
   }
 }
 
-// The 14 text lines and the place name of a print, as code page 860 bytes without the
-// margins, from the bytes the native program sent.
+// The lines of a print as code page 860 bytes, runs of blanks as one (a double-width blank
+// takes two columns), from the bytes the native program sent.
 function nativePrintedLines(bytes) {
   const lines = [];
   let line = [];
@@ -145,7 +145,7 @@ function nativePrintedLines(bytes) {
     }
     if (c === 13) continue;
     if (c === 10) {
-      lines.push(Buffer.from(line).toString("latin1").trim());
+      lines.push(Buffer.from(line).toString("latin1").replace(/ +/g, " ").trim());
       line = [];
       continue;
     }
@@ -153,6 +153,7 @@ function nativePrintedLines(bytes) {
   }
   return lines;
 }
+// The same of the page model's characters that the page shows.
 function pagePrintedLines(print) {
   const lines = [];
   for (const c of print.characters) {
@@ -162,7 +163,7 @@ function pagePrintedLines(print) {
     if (c.style & 4) lines[c.line][c.column + 1] = -1;  // double width: two columns
   }
   return lines.map((l) => l ? Buffer.from(Array.from(l, (c) => c ?? 32).filter((c) => c >= 0))
-    .toString("latin1").trim() : "");
+    .toString("latin1").replace(/ +/g, " ").trim() : "");
 }
 
 // ---- the walk

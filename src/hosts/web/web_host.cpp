@@ -138,11 +138,12 @@ void WebHost::pause(const Screen& screen) {
 }
 
 void WebHost::present(const Screen& screen, bool force) {
+    // Looked at some sixty times a second, and shown when it has changed.
     const Micros real = real_micros();
     if (!force && real - last_present_ < 16000) return;
+    last_present_ = real;
     const bool changed = screen.mode() != shown_mode_ || screen.memory() != shown_;
     if (!force && !changed) return;
-    last_present_ = real;
     shown_ = screen.memory();
     shown_mode_ = screen.mode();
     const RgbImage image = display_image(screen.memory(), screen.mode());

@@ -11,16 +11,12 @@ var OndeFica = (function () {
 
   // ---- sleeping: the program sleeps here while it is ahead of real time
   let wake = null;
-  const stats = { wakes: 0, running: 0, since: performance.now(), woke: 0 };
   function wait(ms) {
-    if (stats.woke) stats.running += performance.now() - stats.woke;
     return new Promise((resolve) => {
       const timer = setTimeout(done, ms);
       function done() {
         clearTimeout(timer);
         if (wake === done) wake = null;
-        stats.wakes++;
-        stats.woke = performance.now();
         resolve();
       }
       wake = done;
@@ -434,7 +430,7 @@ var OndeFica = (function () {
 
   return {
     wait, show, sound, printed, ended, started, failed, clockSetting, setUp,
-    screenText, displayMemory, sourcePixels, times, stats, soundLog, scheduled, lastPrint,
+    screenText, displayMemory, sourcePixels, times, soundLog, scheduled, lastPrint,
     running: () => running,
   };
 })();
