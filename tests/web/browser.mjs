@@ -85,7 +85,7 @@ export async function launch({ width = 1280, height = 1000, touch = false } = {}
       throw new Error("timed out waiting for " + what);
     },
     screenText() {
-      return browser.eval("OndeFica.running() || document.getElementById('ended').classList.contains('on') ? OndeFica.screenText() : ''");
+      return browser.eval("typeof OndeFica === 'object' && (OndeFica.running() || document.getElementById('ended').classList.contains('on')) ? OndeFica.screenText() : ''");
     },
     async untilText(fragment, ms = 20000) {
       const end = Date.now() + ms;

@@ -100,13 +100,18 @@ Micros WebHost::real_micros() {
     return static_cast<Micros>((page_now() - start) * 1000.0);
 }
 
-void WebHost::advance(Micros now, bool, const Screen& screen, Devices& devices) {
+void WebHost::advance(Micros now, bool idle, const Screen& screen, Devices& devices) {
     screen_ = &screen;
     if (hidden_) pause(screen);
-    Micros ahead = (now - offset_) - real_micros();
+    const Micros real = real_micros();
+    Micros ahead = (now - offset_) - real;
     // The machine runs a little ahead, then sleeps until real time has caught up; a key
-    // ends the sleep at once, so that it reaches the machine when it arrives.
-    if (ahead > 30000) {
+    // ends the sleep at once, so that it reaches the machine when it arrives. While the
+    // program waits for a key on a screen that stands still it may run further ahead, and
+    // the page wakes only a few times a second.
+    if (idle) last_idle_ = now;
+    const bool still = now - last_idle_ < 5000 && real - last_change_ > 500000;
+    if (ahead > (still ? 250000 : 30000)) {
         present(screen, false);
         while (ahead > 1000 && keys_.empty() && !hidden_) {
             page_wait(static_cast<double>(std::min<Micros>(ahead, 100000)) / 1000.0);
@@ -144,6 +149,7 @@ void WebHost::present(const Screen& screen, bool force) {
     last_present_ = real;
     const bool changed = screen.mode() != shown_mode_ || screen.memory() != shown_;
     if (!force && !changed) return;
+    if (changed) last_change_ = real;
     shown_ = screen.memory();
     shown_mode_ = screen.mode();
     const RgbImage image = display_image(screen.memory(), screen.mode());

@@ -51,6 +51,8 @@ class WebHost final : public Host {
     bool hidden_ = false;
     Micros offset_ = 0;
     Micros last_present_ = -1000000;
+    Micros last_change_ = 0;       // real time of the last change shown
+    Micros last_idle_ = -1000000;  // emulated time of the last wait for a key
     DisplayMemory shown_{};
     int shown_mode_ = 0;
 };
