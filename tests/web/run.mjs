@@ -221,6 +221,24 @@ try {
     assert(share < 0.03, `the tab uses ${(share * 100).toFixed(1)} % of a core while waiting`);
   });
 
+  await check("while the tab is hidden the machine and its time stand still", async () => {
+    const emulated = "Module._ondefica_emulated_seconds()";
+    const before = await b.eval(emulated);
+    const { targetId } = await b.client.Target.createTarget({ url: "about:blank" });
+    await b.client.Target.activateTarget({ targetId });
+    await b.until("document.hidden", 3000, "the tab hidden");
+    await sleep(3000);
+    const hidden = await b.eval(emulated);
+    await b.client.Target.closeTarget({ targetId });
+    await b.client.Page.bringToFront();
+    await b.until("!document.hidden", 3000, "the tab shown again");
+    await sleep(1000);
+    const after = await b.eval(emulated);
+    assert(hidden - before < 0.5, `${(hidden - before).toFixed(2)} s of emulated time passed while hidden`);
+    assert(after - hidden > 0.7 && after - hidden < 1.6,
+           `${(after - hidden).toFixed(2)} s of emulated time in the second after the tab came back`);
+  });
+
   await check("a text page, its print and the map locator", async () => {
     await b.key("Enter");
     await b.untilText("O MONTE EVERESTE");

@@ -102,6 +102,7 @@ Micros WebHost::real_micros() {
 
 void WebHost::advance(Micros now, bool idle, const Screen& screen, Devices& devices) {
     screen_ = &screen;
+    now_ = now;
     if (hidden_) pause(screen);
     const Micros real = real_micros();
     Micros ahead = (now - offset_) - real;
@@ -228,7 +229,7 @@ EMSCRIPTEN_KEEPALIVE const int* ondefica_layout(int width, int height) {
     return out;
 }
 
-// The display memory, the mode and the text rows, for the page's tests.
+// The display memory, the mode, the emulated time and the text rows, for the page's tests.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* ondefica_display_memory() {
     const ondefica::WebHost* host = ondefica::page_host();
     const ondefica::Screen* s = host ? host->screen() : nullptr;
@@ -239,6 +240,12 @@ EMSCRIPTEN_KEEPALIVE int ondefica_display_mode() {
     const ondefica::WebHost* host = ondefica::page_host();
     const ondefica::Screen* s = host ? host->screen() : nullptr;
     return s ? s->mode() : 0;
+}
+
+// Seconds of emulated time the program has spent.
+EMSCRIPTEN_KEEPALIVE double ondefica_emulated_seconds() {
+    const ondefica::WebHost* host = ondefica::page_host();
+    return host ? static_cast<double>(host->now()) / 1e6 : 0.0;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* ondefica_screen_text() {

@@ -35,6 +35,8 @@ class WebHost final : public Host {
     void set_hidden(bool hidden) { hidden_ = hidden; }
     // The screen on show (for the page's tests), once the program has started.
     const Screen* screen() const { return screen_; }
+    // Emulated time at the last step.
+    Micros now() const { return now_; }
 
     // Microseconds of real time since the page started.
     static Micros real_micros();
@@ -48,6 +50,7 @@ class WebHost final : public Host {
     std::unique_ptr<SoundSink> speaker_;
     const Screen* screen_ = nullptr;
     std::deque<KeyPress> keys_;
+    Micros now_ = 0;
     bool hidden_ = false;
     Micros offset_ = 0;
     Micros last_present_ = -1000000;
