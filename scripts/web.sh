@@ -38,6 +38,7 @@ cmake --build build-web -j"$jobs"
 echo "page: build-web/ondefica.html ($(stat -c %s build-web/ondefica.html) bytes)"
 
 if $test_too; then
-  (cd tests/web && { [[ -d node_modules/chrome-remote-interface ]] || npm install --no-audit --no-fund --silent; })
+  # The DevTools protocol's client from npm; the browser is Debian's.
+  (cd tests/web && { [[ -d node_modules/chrome-remote-interface ]] || npm ci --no-audit --no-fund --silent; })
   node tests/web/run.mjs build-web/ondefica.html build/ondefica build-web/test
 fi
