@@ -368,3 +368,8 @@ std::unique_ptr<Host> open_window(const WindowSettings& settings, std::string& e
 }
 
 }  // namespace ondefica
+
+extern "C" __attribute__((visibility("default"))) ondefica::Host* ondefica_open_window(
+    const ondefica::WindowSettings& settings, std::string& error) {
+    return ondefica::open_window(settings, error).release();
+}
