@@ -12,9 +12,9 @@ import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {loadInputs} from './lib/sources.mjs';
-import {fitPicture, foldCheck} from './lib/fit.mjs';
+import {foldCheck} from './lib/fit.mjs';
 import {landGrid, lakeGrid, keepLakes, lakeShores, borderLines, riverLines, selectRiver} from './lib/geo.mjs';
-import {renderPicture} from './lib/render.mjs';
+import {buildPicture} from './lib/build.mjs';
 import {Canvas, encodePicture, encodePng, previewPixels} from './lib/image.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -25,13 +25,14 @@ export const recipeFile = path.join(repoRoot, 'content/maps/recipe.json');
 export function loadGeography(recipe, workDir) {
     const res = recipe.grid_degrees;
     const land = landGrid(res);
-    const allLakes = lakeGrid(res, workDir);
+    const detail = recipe.shorelines ?? 'l';
+    const allLakes = lakeGrid(res, workDir, detail);
     const lakes = keepLakes(allLakes, recipe.lakes.map(([name, lat, lon]) => [lon, lat, name]));
     const borders = borderLines();
-    const lines = riverLines(recipe.river_levels);
+    const lines = riverLines(recipe.river_levels, detail);
     const rivers = new Map();
     for (const [name, r] of Object.entries(recipe.rivers)) rivers.set(name, selectRiver(lines, r.course, r.buffer));
-    return {land, lakes, shores: lakeShores(lakes, land), borders, rivers};
+    return {land, lakes, shores: lakeShores(lakes, land, detail), borders, rivers};
 }
 
 function debugPreview(fit, canvas) {
@@ -151,9 +152,9 @@ export function makeAll({outDir, previewDir, only}) {
         const reports = [];
         for (const file of Object.keys(inputs.recipe.pictures)) {
             if (only && file !== only) continue;
-            const fit = fitPicture(inputs, file);
+            const {fit, drawn} = buildPicture(inputs, geo, file);
             const fold = foldCheck(fit);
-            const {canvas} = renderPicture(fit, geo, inputs.recipe);
+            const {canvas} = drawn;
             fs.mkdirSync(outDir, {recursive: true});
             fs.writeFileSync(path.join(outDir, file), encodePicture(canvas, fit.layout.mode));
             if (previewDir) {

@@ -116,10 +116,10 @@ function gmt(args, options = {}) {
 
 // Lakes of the shoreline database: 1 inside a lake, 0 elsewhere (islands in lakes are
 // land again), on the same grid layout.
-export function lakeGrid(res, workDir) {
+export function lakeGrid(res, workDir, detail = 'l') {
     const file = path.join(workDir, 'lakes.nc');
     const minutes = res * 60;
-    gmt(['grdlandmask', '-R-180/180/-90/90', `-I${minutes}m`, '-Dl', '-N0/0/1/0/1', '-r', `-G${file}`]);
+    gmt(['grdlandmask', '-R-180/180/-90/90', `-I${minutes}m`, `-D${detail}`, '-N0/0/1/0/1', '-r', `-G${file}`]);
     const bytes = gmt(['grd2xyz', file, '-ZTLc']);
     const grid = new Grid(res);
     if (bytes.length !== grid.cells.length) throw new Error(`lake grid: ${bytes.length} bytes, expected ${grid.cells.length}`);
@@ -169,8 +169,8 @@ function parseLines(text) {
 // lakes (Tanganyika, Malawi, Baikal) whole at small scales.
 // Lakes that the land data leaves as water (the Caspian Sea) are drawn as sea, with a
 // coast, and get no shore line.
-export function lakeShores(kept, land) {
-    const pieces = parseLines(gmt(['coast', '-R-180/180/-90/90', '-Dl', '-M', '-W', '-A0/2/2+l']).toString('utf8'));
+export function lakeShores(kept, land, detail = 'l') {
+    const pieces = parseLines(gmt(['coast', '-R-180/180/-90/90', `-D${detail}`, '-M', '-W', '-A0/2/2+l']).toString('utf8'));
     const near = (grid, lon, lat, want) => {
         for (const dl of [-1, 0, 1]) for (const dp of [-1, 0, 1]) if (grid.at(lon + dl * grid.res, lat + dp * grid.res) === want) return true;
         return false;
@@ -185,9 +185,9 @@ export function lakeShores(kept, land) {
 // River lines of the given levels (1 = major rivers), each a list of [lon, lat], and the
 // shores of the database's river-lakes (the stretches where a wide river such as the
 // Amazon is drawn with two banks instead of a centre line).
-export function riverLines(levels) {
-    const rivers = parseLines(gmt(['coast', '-R-180/180/-90/90', '-Dl', '-M', ...levels.map((l) => `-I${l}`)]).toString('utf8'));
-    const banks = parseLines(gmt(['coast', '-R-180/180/-90/90', '-Dl', '-M', '-W', '-A0/2/2+r']).toString('utf8'));
+export function riverLines(levels, detail = 'l') {
+    const rivers = parseLines(gmt(['coast', '-R-180/180/-90/90', `-D${detail}`, '-M', ...levels.map((l) => `-I${l}`)]).toString('utf8'));
+    const banks = parseLines(gmt(['coast', '-R-180/180/-90/90', `-D${detail}`, '-M', '-W', '-A0/2/2+r']).toString('utf8'));
     return [...rivers, ...banks];
 }
 
