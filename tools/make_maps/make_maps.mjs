@@ -21,6 +21,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 export const repoRoot = path.resolve(here, '../..');
 export const placesFile = path.join(repoRoot, 'content/maps/places.tsv');
 export const recipeFile = path.join(repoRoot, 'content/maps/recipe.json');
+export const bordersFile = path.join(repoRoot, 'content/maps/borders_1987.json');
 
 export function loadGeography(recipe, workDir) {
     const res = recipe.grid_degrees;
@@ -28,7 +29,7 @@ export function loadGeography(recipe, workDir) {
     const detail = recipe.shorelines ?? 'l';
     const allLakes = lakeGrid(res, workDir, detail);
     const lakes = keepLakes(allLakes, recipe.lakes.map(([name, lat, lon]) => [lon, lat, name]));
-    const borders = borderLines();
+    const borders = borderLines(bordersFile);
     const lines = riverLines(recipe.river_levels, detail);
     const rivers = new Map();
     for (const [name, r] of Object.entries(recipe.rivers)) rivers.set(name, selectRiver(lines, r.course, r.buffer));

@@ -103,11 +103,30 @@ export function landGrid(res) {
     return grid;
 }
 
-// National borders between countries (shared arcs only), as longitude/latitude lines.
-export function borderLines() {
+// National borders as they stood in the year the recipe's border file describes: today's
+// countries that then formed one state are merged (the line between them is left out),
+// and the lines that today's data no longer has are added from the file. Each border is a
+// list of longitude/latitude points.
+export function borderLines(bordersFile) {
     const topo = atlas('countries-50m.json');
-    const mesh = topojson.mesh(topo, topo.objects.countries, (a, b) => a !== b);
-    return mesh.coordinates;
+    const then = readBorders(bordersFile);
+    const state = (g) => then.stateOf.get(g.properties.name) ?? g.properties.name;
+    const mesh = topojson.mesh(topo, topo.objects.countries, (a, b) => a !== b && state(a) !== state(b));
+    return [...mesh.coordinates, ...then.lines.map((l) => l.points.map(([lon, lat]) => [lon, lat]))];
+}
+
+// The border file: {states: {state: [today's country names]}, lines: [{name, points}]}.
+export function readBorders(file) {
+    const data = JSON.parse(fs.readFileSync(file, 'utf8'));
+    const stateOf = new Map();
+    for (const [name, members] of Object.entries(data.states)) for (const m of members) stateOf.set(m, name);
+    for (const line of data.lines) {
+        if (!Array.isArray(line.points) || line.points.length < 2) throw new Error(`${file}: line "${line.name}" has fewer than two points`);
+        for (const pt of line.points) {
+            if (!(Math.abs(pt[0]) <= 180 && Math.abs(pt[1]) <= 90)) throw new Error(`${file}: bad point in line "${line.name}"`);
+        }
+    }
+    return {stateOf, lines: data.lines};
 }
 
 function gmt(args, options = {}) {
