@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Makes the world map and the five continent maps of the program.
 //
-//   node make_maps.mjs --out DIR [--preview DIR] [--only FILE.PIC]
+//   node make_maps.mjs --out DIR [--preview DIR] [--docs DIR] [--only FILE.PIC]
 //
 // Reads the place catalogue and the relief markers from the program's sources, the real
 // places from content/maps/places.tsv and the recipe from content/maps/recipe.json; writes
@@ -145,7 +145,7 @@ function report(fit, fold) {
     return lines.join('\n');
 }
 
-export function makeAll({outDir, previewDir, only}) {
+export function makeAll({outDir, previewDir, docsDir, only}) {
     const inputs = loadInputs(repoRoot, placesFile, recipeFile);
     const workDir = fs.mkdtempSync(path.join(os.tmpdir(), 'make_maps-'));
     try {
@@ -158,6 +158,11 @@ export function makeAll({outDir, previewDir, only}) {
             const {canvas} = drawn;
             fs.mkdirSync(outDir, {recursive: true});
             fs.writeFileSync(path.join(outDir, file), encodePicture(canvas, fit.layout.mode));
+            if (docsDir) {
+                // Each picture pixel as 3 x 3 pixels, for the documentation.
+                const img = previewPixels(canvas, fit.layout.mode, 3, 3);
+                fs.writeFileSync(path.join(docsDir, `map-${path.basename(file, '.PIC').toLowerCase()}.png`), encodePng(img.width, img.height, img.rgb));
+            }
             if (previewDir) {
                 fs.mkdirSync(previewDir, {recursive: true});
                 const base = path.join(previewDir, path.basename(file, '.PIC'));
@@ -183,8 +188,8 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
     };
     const outDir = opt('--out');
     if (!outDir) {
-        console.error('usage: node make_maps.mjs --out DIR [--preview DIR] [--only FILE.PIC]');
+        console.error('usage: node make_maps.mjs --out DIR [--preview DIR] [--docs DIR] [--only FILE.PIC]');
         process.exit(2);
     }
-    makeAll({outDir, previewDir: opt('--preview'), only: opt('--only')});
+    makeAll({outDir, previewDir: opt('--preview'), docsDir: opt('--docs'), only: opt('--only')});
 }
