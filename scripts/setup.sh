@@ -2,10 +2,10 @@
 # Installs the Debian packages the build and the tests need, when they are missing.
 set -euo pipefail
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
-          libcairo2-dev poppler-utils xvfb xauth xdotool x11-apps imagemagick clang
+          libcairo2-dev libpng-dev poppler-utils xvfb xauth xdotool x11-apps imagemagick clang
           libclang-rt-14-dev cups-client openbox wmctrl)
 if [[ "${1:-}" == "--runtime" ]]; then
-  packages=(cmake g++ make pkg-config libsdl2-dev libcairo2-dev)
+  packages=(cmake g++ make pkg-config libsdl2-dev libcairo2-dev libpng-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -76,7 +76,7 @@ class RoundTripHost final : public Host {
         if (now < next_) return;
         next_ = now + 200000;
         // Option 8 (the instructions): Enter opens it, Esc comes back.
-        devices.key_arrived(enter_next_ ? KeyPress{13, 28} : KeyPress{27, 1});
+        devices.key_arrived(enter_next_ ? key_enter : key_esc);
         if (!enter_next_) {
             ++trips;
             if (trips == target / 10) heap_early = mallinfo2().uordblks;

@@ -86,9 +86,6 @@ DisplayMemory fixture_picture(const std::string& name) {
 class DataCopy {
   public:
     DataCopy() {
-        std::string pattern = (fs::temp_directory_path() / "ondefica-damaged-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-        path_ = pattern;
         for (const std::string& name : data_files) {
             const fs::path built = fs::path(ONDEFICA_BUILD_DATA_DIR) / name;
             if (fs::exists(built))
@@ -98,10 +95,6 @@ class DataCopy {
             else
                 throw std::runtime_error("the build made no " + name);
         }
-    }
-    ~DataCopy() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
     }
     DataCopy(const DataCopy&) = delete;
     DataCopy& operator=(const DataCopy&) = delete;
@@ -138,11 +131,11 @@ class DataCopy {
                 break;
         }
     }
-    std::string path() const { return path_.string(); }
+    std::string path() const { return path_.path().string(); }
     fs::path file(const std::string& name) const { return path_ / name; }
 
   private:
-    fs::path path_;
+    TempFolder path_{"damaged"};
 };
 
 // ---- what the screens show

@@ -199,15 +199,16 @@ class SoakHost final : public Host {
             }
             // Before the menu waits, keys only fill the buffer: no Enter there, or the
             // option just left would open again.
-            if (!d.key_trap_is_on(event_down)) return {0, 75};
+            if (!d.key_trap_is_on(event_down)) return key_left;
             if (std::uniform_int_distribution<int>(0, 4)(chance_) != 0) {
                 const int choice = app.state.menu_choice;
-                if (choice < menu_goal_) return {0, 80};
-                if (choice > menu_goal_) return {0, 72};
-                return {13, 28};
+                if (choice < menu_goal_) return key_down;
+                if (choice > menu_goal_) return key_up;
+                return key_enter;
             }
-            keys = {{{0, 72}, 300}, {{0, 80}, 300}, {{13, 28}, 60}, {{27, 1}, 20},  {one('x'), 20},
-                    {{0, 75}, 20},  {{0, 77}, 20},  {{0, 59}, 20},  {one('5'), 20}, {{32, 57}, 20}};
+            keys = {{key_up, 300},  {key_down, 300}, {key_enter, 60}, {key_esc, 20},
+                    {one('x'), 20}, {key_left, 20},  {key_right, 20}, {function_key(1), 20},
+                    {one('5'), 20}, {key_space, 20}};
         } else {
             // A timed run is left while its clock runs, not in the pause after a verdict; a
             // run of a number of questions gets twice as long, to see its results.
@@ -217,12 +218,12 @@ class SoakHost final : public Host {
                 !(where == Place::questions && app.quiz.timed == 1 && !d.timer_trap_is_on());
             const bool quiz =
                 where == Place::quiz || where == Place::questions || where == Place::results;
-            keys = {{{0, 72}, 90},
-                    {{0, 80}, 90},
-                    {{0, 75}, 60},
-                    {{0, 77}, 60},
-                    {{13, 28}, where == Place::questions ? 300 : 120},
-                    {{32, 57}, 40},
+            keys = {{key_up, 90},
+                    {key_down, 90},
+                    {key_left, 60},
+                    {key_right, 60},
+                    {key_enter, where == Place::questions ? 300 : 120},
+                    {key_space, 40},
                     {one('L'), 25},
                     {one('l'), 15},
                     {one('S'), 8},
@@ -231,18 +232,17 @@ class SoakHost final : public Host {
                     {one('n'), 7},
                     {one('I'), 2},
                     {one('i'), 2},
-                    {{8, 14}, 10},
-                    {{9, 15}, 10},
-                    {{0, 71}, 7},
-                    {{0, 79}, 7},
-                    {{0, 73}, 7},
-                    {{0, 81}, 7},
-                    {{0, 82}, 6},
-                    {{0, 83}, 6},
-                    {{27, 1},
-                     leaving ? 300
-                     : quiz  ? 0
-                             : 3}};
+                    {key_backspace, 10},
+                    {key_tab, 10},
+                    {key_home, 7},
+                    {key_end, 7},
+                    {key_page_up, 7},
+                    {key_page_down, 7},
+                    {key_insert, 6},
+                    {key_delete, 6},
+                    {key_esc, leaving ? 300
+                              : quiz  ? 0
+                                      : 3}};
             static const std::string letters =
                 "ABCDEFGHJKMOPQRTUVWXYZabcdefghjkmopqrtuvwxyz\x87\xc6";
             for (const char c : letters) keys.push_back({one(c), 4});
@@ -261,9 +261,9 @@ class SoakHost final : public Host {
             roll -= w.weight;
         }
         // Enter on option 9 ends the program: let only one in ten through.
-        if (where == Place::menu && chosen == KeyPress{13, 28} && app.state.menu_choice == 9 &&
+        if (where == Place::menu && chosen == key_enter && app.state.menu_choice == 9 &&
             std::uniform_int_distribution<int>(0, 9)(chance_) != 0)
-            chosen = KeyPress{0, 72};
+            chosen = key_up;
         return chosen;
     }
 

@@ -77,7 +77,7 @@ void dispatch(App& app) {
     const int choice = st.menu_choice;
     if (choice > 0 && choice < 5) {
         app.screen.set_screen_mode(2);
-        app.topics.selection = TopicSelection{1, 28, 12};
+        app.topics.selection = TopicSelection{};
         go_to(chooser_start);
     }
     if (choice == 5) go_to(place_search);

@@ -3,10 +3,15 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "launch/headless_run.h"
 #include "launch/run.h"
 #if ONDEFICA_HAVE_WINDOW
+#include <dlfcn.h>
+
+#include <filesystem>
+
 #include "hosts/window/window_host.h"
 #endif
 
@@ -46,6 +51,46 @@ int run_headless(const HostOptions& options) {
     return host.status();
 }
 
+#if ONDEFICA_HAVE_WINDOW
+namespace {
+
+// Loads the window module and opens the window; nothing, with the reason, when the module
+// cannot be found or loaded or there is no display.
+std::unique_ptr<Host> load_window(const WindowSettings& settings, std::string& error) {
+    namespace fs = std::filesystem;
+    const char* name = "ondefica-window.so";
+    std::vector<fs::path> places;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        places.push_back(exe.parent_path() / name);
+        places.push_back(exe.parent_path() / ONDEFICA_WINDOW_MODULE_RELATIVE / name);
+    }
+    places.push_back(fs::path(ONDEFICA_WINDOW_MODULE_INSTALLED) / name);
+    std::string load_error;
+    for (const fs::path& place : places) {
+        if (!fs::is_regular_file(place, ec)) continue;
+        void* module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) {
+            load_error = dlerror();
+            continue;
+        }
+        // The module stays loaded for the rest of the run: the host's code lives in it.
+        const auto entry = reinterpret_cast<WindowModuleEntry>(dlsym(module, window_module_entry));
+        if (!entry) {
+            load_error = place.string() + " has no window host";
+            continue;
+        }
+        return std::unique_ptr<Host>(entry(settings, error));
+    }
+    error = load_error.empty() ? "the window host " + std::string(name) + " is not installed"
+                               : load_error;
+    return nullptr;
+}
+
+}  // namespace
+#endif
+
 int run_window(const HostOptions& options) {
 #if ONDEFICA_HAVE_WINDOW
     std::string error;
@@ -59,7 +104,7 @@ int run_window(const HostOptions& options) {
     settings.fullscreen = options.fullscreen;
     settings.fast = options.fast;
     settings.mute = options.mute;
-    auto host = open_window(settings, error);
+    auto host = load_window(settings, error);
     if (!host) {
         std::fprintf(stderr,
                      "ondefica: no display is available for the window (%s); try --headless\n",

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "machine/data_files.h"
+#include "machine/printer_commands.h"
 
 namespace ondefica {
 
@@ -259,25 +260,11 @@ void Devices::printer_print(std::string_view text, bool ends_line) {
         // control sequences take no room on paper.
         if (escape_left_ < 0) {
             // the command byte after ESC: how many parameter bytes follow
-            switch (b) {
-                case 'l':
-                case 'x':
-                case 'W':
-                case 'Q':
-                case 'J':
-                case 'A':
-                    escape_left_ = 1;
-                    break;
-                case '~':
-                    escape_left_ = 2;
-                    break;
-                default:
-                    escape_left_ = 0;
-                    break;
-            }
+            // (the port cannot measure a command of variable length: it counts none)
+            escape_left_ = std::max(0, escape_parameter_count(b));
         } else if (escape_left_ > 0) {
             --escape_left_;
-        } else if (b == 27) {
+        } else if (b == printer_escape) {
             escape_left_ = -1;
         } else if (b == '\r' || b == '\n' || b == '\f') {
             print_position_ = 0;

@@ -13,21 +13,9 @@
 #include <vector>
 
 #include "machine/emulated_time.h"
+#include "machine/pc_keys.h"
 
 namespace ondefica {
-
-// One key press as the keyboard gives it: a character, or character 0 and a scan code.
-struct KeyPress {
-    std::uint8_t ch = 0;
-    std::uint8_t scan = 0;
-    bool operator==(const KeyPress&) const = default;
-};
-
-// PC scan codes of the cursor keys.
-inline constexpr std::uint8_t scan_up = 72;
-inline constexpr std::uint8_t scan_left = 75;
-inline constexpr std::uint8_t scan_right = 77;
-inline constexpr std::uint8_t scan_down = 80;
 
 // Cursor-key events.
 inline constexpr int event_up = 11;

@@ -1,4 +1,5 @@
 #include "machine/devices.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ struct DevicesTest : ::testing::Test {
 TEST_F(DevicesTest, KeysComeAsCharactersOrScanCodesAndTheBufferHoldsFifteen) {
     EXPECT_EQ(d.poll_key(), "");
     d.key_arrived({'a', 30});
-    d.key_arrived({0, 59});
+    d.key_arrived(function_key(1));
     d.key_arrived(up);  // its event is off: an ordinary key
     EXPECT_EQ(d.poll_key(), "a");
     EXPECT_EQ(d.poll_key(), std::string({'\0', static_cast<char>(59)}));
@@ -217,15 +218,11 @@ class RecordFiles : public ::testing::Test {
   protected:
     DeviceMeter meter;
     Devices d{meter};
-    // A folder of each test's own: tests may run side by side.
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("ondefica_record_test_" + std::to_string(std::random_device{}()));
+    TempFolder dir{"records"};
     void SetUp() override {
-        std::filesystem::create_directories(dir);
-        std::ofstream(dir / "R.TXT", std::ios::binary) << "AAAABBBBCC";
-        d.set_data_folder(dir.string());
+        dir.write("R.TXT", "AAAABBBBCC");
+        d.set_data_folder(dir.path().string());
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 };
 
 TEST_F(RecordFiles, RecordsPastTheEndReadAsBlanksAndShortOnesArePadded) {

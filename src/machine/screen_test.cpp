@@ -14,6 +14,7 @@
 
 #include "machine/cp860.h"
 #include "machine/font.h"
+#include "support/temp_folder.h"
 
 namespace ondefica {
 namespace {
@@ -299,11 +300,8 @@ TEST_F(ScreenTest, FarCornersAreClippedWithoutOverflow) {
 
 class PictureFiles : public ::testing::Test {
   protected:
-    // A folder of each test's own: tests may run side by side.
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("ondefica_picture_test_" + std::to_string(std::random_device{}()));
-    void SetUp() override { std::filesystem::create_directories(dir); }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    TempFolder folder{"picture"};
+    const std::filesystem::path& dir = folder.path();
     void write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
         std::ofstream(dir / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()),

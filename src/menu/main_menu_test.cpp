@@ -406,23 +406,16 @@ TEST(MainMenu, OptionNineOnAFreshScreenShowsNoArrow) {
 class IconFolder {
   public:
     explicit IconFolder(const std::string& icons) {
-        std::string pattern = (fs::temp_directory_path() / "ondefica-menu-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-        path_ = pattern;
         fs::copy_file(fs::path(ONDEFICA_BUILD_DATA_DIR) / "MUNDO.PIC", path_ / "MUNDO.PIC");
         if (!icons.empty()) {
             std::ofstream out(path_ / "ICONES.PIC", std::ios::binary);
             out << icons;
         }
     }
-    ~IconFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    std::string path() const { return path_.string(); }
+    std::string path() const { return path_.path().string(); }
 
   private:
-    fs::path path_;
+    TempFolder path_{"menu"};
 };
 
 TEST(MainMenu, AMissingOrDamagedIconPictureGivesBlankIconsAndOneLine) {

@@ -24,22 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 // A temporary folder, removed with the object.
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "ondefica-title-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
 
 std::unique_ptr<HeadlessRun> run(const std::string& script,
                                  const std::string& data = ONDEFICA_BUILD_DATA_DIR,

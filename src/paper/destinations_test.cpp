@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "launch/launcher.h"
+#include "support/temp_folder.h"
 
 namespace ondefica {
 namespace {
@@ -48,15 +49,6 @@ class PathSetting {
 
 class Printing : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ondefica-printer-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        folder = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
     // Sends the bytes one a millisecond from `start`, as the port is used: ready, then send.
     static bool print(Printer& p, Micros start, const std::string& bytes) {
         Micros t = start;
@@ -67,7 +59,8 @@ class Printing : public ::testing::Test {
         return true;
     }
 
-    fs::path folder;
+    TempFolder temp{"printer"};
+    const fs::path& folder = temp.path();
 };
 
 TEST_F(Printing, TheOptionNamesTheDestination) {

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "machine/printer_commands.h"
+
 namespace ondefica {
 
 namespace {
 
-constexpr std::uint8_t esc = 27;
 constexpr std::size_t most_tab_stops = 64;  // a tab list longer than this is garbage
 
 bool switched_on(std::uint8_t n) {
@@ -14,71 +15,6 @@ bool switched_on(std::uint8_t n) {
 }
 
 }  // namespace
-
-int escape_parameter_count(std::uint8_t command) {
-    switch (command) {
-        // settings with one parameter byte
-        case 'l':
-        case 'Q':
-        case 'x':
-        case 'W':
-        case '-':
-        case 'J':
-        case 'A':
-        case '3':
-        case '+':
-        case 'N':
-        case 'S':
-        case 'U':
-        case 'w':
-        case 'k':
-        case 'p':
-        case 'q':
-        case 'r':
-        case 's':
-        case ' ':
-        case 'a':
-        case 'j':
-        case 'I':
-        case 'i':
-        case 'm':
-        case '/':
-        case 't':
-        case 'R':
-        case '!':
-        case '%':
-        case 25:
-            return 1;
-        // positions, motion units and the printer's own settings: two bytes
-        case '$':
-        case '\\':
-        case 'e':
-        case 'f':
-        case 'c':
-        case '~':
-        case '?':
-            return 2;
-        case 'X':
-        case ':':
-            return 3;
-        // tab lists, page length, images, extended commands, user characters
-        case 'B':
-        case 'D':
-        case 'b':
-        case 'C':
-        case 'K':
-        case 'L':
-        case 'Y':
-        case 'Z':
-        case '^':
-        case '*':
-        case '(':
-        case '&':
-            return -1;
-        default:
-            return 0;  // '@', 'E', 'F', 'G', 'H', '4', '5', 'M', 'P', '0', '1', '2', ...
-    }
-}
 
 void DotMatrixPrinter::feed(std::string_view bytes) {
     for (const char c : bytes) feed(static_cast<std::uint8_t>(c));
@@ -135,7 +71,7 @@ void DotMatrixPrinter::feed(std::uint8_t b) {
             if (--remaining_ <= 0) parameters_done();
             return;
     }
-    if (b == esc) {
+    if (b == printer_escape) {
         after_escape_ = true;
     } else if (b < 32 || b == 127) {
         control(b);

@@ -78,8 +78,4 @@ class DotMatrixPrinter {
     Skip skip_ = Skip::none;
 };
 
-// How many bytes follow the command byte of an escape sequence of fixed length
-// (-1: a sequence whose length its first bytes give).
-int escape_parameter_count(std::uint8_t command);
-
 }  // namespace ondefica

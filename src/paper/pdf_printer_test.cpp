@@ -13,6 +13,7 @@
 
 #include "machine/font.h"
 #include "paper/destinations.h"
+#include "support/temp_folder.h"
 
 namespace ondefica {
 namespace {
@@ -52,13 +53,6 @@ class PdfPages : public ::testing::Test {
   protected:
     void SetUp() override {
         if (find_program("pdftoppm").empty()) GTEST_SKIP() << "pdftoppm is not installed";
-        std::string pattern = (fs::temp_directory_path() / "ondefica-pdf-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        if (!folder_.empty()) fs::remove_all(folder_, ignored);
     }
 
     // The first page of the paper, written as PDF and drawn by pdftoppm.
@@ -82,7 +76,7 @@ class PdfPages : public ::testing::Test {
         return page;
     }
 
-    fs::path folder_;
+    TempFolder folder_{"pdf"};
 };
 
 double cell_x(int column) {
@@ -189,10 +183,10 @@ TEST_F(PdfPages, EveryPageThePaperPassedThroughIsWritten) {
     const std::string out = (folder_ / "p").string();
     ASSERT_EQ(std::system(("pdftoppm -gray -r 10 '" + pdf + "' '" + out + "'").c_str()), 0);
     int pages = 0;
-    for (const auto& entry : fs::directory_iterator(folder_))
+    for (const auto& entry : fs::directory_iterator(folder_.path()))
         pages += entry.path().extension() == ".pgm";
     EXPECT_EQ(pages, 3);
-    EXPECT_FALSE(write_printed_pdf(paper, (folder_ / "missing" / "x.pdf").string(), error));
+    EXPECT_FALSE(write_printed_pdf(paper, (folder_.path() / "missing" / "x.pdf").string(), error));
     EXPECT_NE(error.find("missing"), std::string::npos) << error;
 }
 

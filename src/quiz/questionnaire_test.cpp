@@ -18,6 +18,7 @@
 #include "machine/screen_text.h"
 #include "quiz/quiz_intro.h"
 #include "quiz/quiz_rules.h"
+#include "support/temp_folder.h"
 
 namespace ondefica {
 namespace {
@@ -92,14 +93,9 @@ double run_enter_time(int ups = 0) {
 // A data folder of its own holding the fixture question file.
 class QuizFolder {
   public:
-    explicit QuizFolder(const std::string& name)
-        : folder_(fs::temp_directory_path() /
-                  ("ondefica_quiz_" + name + "_" + std::to_string(getpid()))) {
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
+    explicit QuizFolder(const std::string& name) : folder_("quiz-" + name) {
         write_question_file(fixture_file());
     }
-    ~QuizFolder() { fs::remove_all(folder_); }
 
     void write_question_file(const std::string& bytes) const {
         std::ofstream(folder_ / std::string(question_file_name), std::ios::binary) << bytes;
@@ -108,7 +104,7 @@ class QuizFolder {
 
     std::unique_ptr<HeadlessRun> run(const std::string& script, bool sound = false) const {
         HeadlessRunOptions o;
-        o.data_folder = folder_.string();
+        o.data_folder = folder_.path().string();
         o.first = start_at_questionnaire;
         if (sound) o.sound_log_path = path("sound.log");
         auto r = run_headless_script(script, o);
@@ -120,7 +116,7 @@ class QuizFolder {
     std::string path(const std::string& name) const { return (folder_ / name).string(); }
 
   private:
-    fs::path folder_;
+    TempFolder folder_;
 };
 
 class QuestionnaireTest : public ::testing::Test {

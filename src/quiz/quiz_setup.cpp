@@ -23,17 +23,6 @@ void clear_work_area(Screen& s) {
     s.fill_box(11, 25, 627, 158, 0);
 }
 
-// Waits for a key; Esc goes back to the main menu. Returns the key.
-std::string wait_for_key(App& app) {
-    for (;;) {
-        app.check_point();
-        const std::string key = app.dev.poll_key();
-        if (key.empty()) continue;
-        if (key == "\x1b") go_to(menu_reentry);
-        return key;
-    }
-}
-
 // A question file that cannot serve a run: its name on the questionnaire screen, then any
 // key goes back to the main menu.
 [[noreturn]] void question_file_fault(App& app, PictureError error) {
@@ -122,7 +111,7 @@ void questionnaire(App& app) {
         s.locate(8 + 2 * static_cast<int>(line), 8);
         s.print_text(quiz_intro_text[line], end_line);
     }
-    wait_for_key(app);
+    wait_key_or_menu(app);
 
     app.check_point();
     clear_work_area(s);
@@ -133,7 +122,7 @@ void questionnaire(App& app) {
     app.check_point();
     d.arm_key_trap(event_up, [&app] { setup_value_up(app); });
     d.arm_key_trap(event_down, [&app] { setup_value_down(app); });
-    const std::string answer = wait_for_key(app);
+    const std::string answer = wait_key_or_menu(app);
 
     app.check_point();
     if (answer == "N" || answer == "n") {
@@ -158,7 +147,7 @@ void questionnaire(App& app) {
     // Only now, with the mode and its default set, may the value handlers run.
     d.key_trap_on(event_up);
     d.key_trap_on(event_down);
-    while (wait_for_key(app) != "\r") {
+    while (wait_key_or_menu(app) != "\r") {
     }
 
     app.check_point();

@@ -11,7 +11,7 @@ const std::array<std::array<std::string_view, definition_lines>, relief_chart_co
         {{
             "Um deserto caracteriza-se pela ausência quase total de"_cp,
             "vegetação, devida principalmente à aridez ou ao frio."_cp,
-            "Os desertos frios encontram-se nas regiões polares e"_cp,
+            "Os desertos frios cobrem as regiões polares, e ainda"_cp,
             "certas zonas de montanha são, pela mesma razão, ver-"_cp,
             "dadeiros desertos. Os desertos áridos, ou quentes, são"_cp,
             "os mais vastos e os mais numerosos."_cp,

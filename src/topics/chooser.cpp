@@ -20,7 +20,7 @@ void draw_frame(App& app) {
 
 // The first three lines of the selected topic, each rewritten in full.
 void show_preview(App& app) {
-    const int first = records_per_topic * app.topics.selection.selected_entry - 13;
+    const int first = first_record(app.topics.selection.selected_entry);
     for (int i = 0; i < 3; ++i) {
         app.dev.read_record(first + i);
         app.screen.locate(20 + i, 6);

@@ -12,21 +12,23 @@ namespace ondefica {
 constexpr TopicSelection chooser_move(TopicSelection s, int event) {
     switch (event) {
         case event_up:
-            if (s.selected_entry == 1) return {24, 428, 124};
-            if (s.selected_entry == 9) return {8, 28, 124};
-            if (s.selected_entry == 17) return {16, 228, 124};
-            return {s.selected_entry - 1, s.frame_x, s.frame_y - 16};
+            if (s.selected_entry == 1) return {24, frame_column_x[2], frame_bottom_y};
+            if (s.selected_entry == 9) return {8, frame_column_x[0], frame_bottom_y};
+            if (s.selected_entry == 17) return {16, frame_column_x[1], frame_bottom_y};
+            return {s.selected_entry - 1, s.frame_x, s.frame_y - frame_row_step};
         case event_down:
-            if (s.selected_entry == 24) return {1, 28, 12};
-            if (s.selected_entry == 8) return {9, 228, 12};
-            if (s.selected_entry == 16) return {17, 428, 12};
-            return {s.selected_entry + 1, s.frame_x, s.frame_y + 16};
+            if (s.selected_entry == 24) return {1, frame_column_x[0], frame_top_y};
+            if (s.selected_entry == 8) return {9, frame_column_x[1], frame_top_y};
+            if (s.selected_entry == 16) return {17, frame_column_x[2], frame_top_y};
+            return {s.selected_entry + 1, s.frame_x, s.frame_y + frame_row_step};
         case event_left:
-            if (s.frame_x == 28) return s;
-            return {s.selected_entry - 8, s.frame_x - 200, s.frame_y};
+            if (s.frame_x == frame_column_x[0]) return s;
+            return {s.selected_entry - 8, s.frame_x - (frame_column_x[1] - frame_column_x[0]),
+                    s.frame_y};
         case event_right:
-            if (s.frame_x == 428) return s;
-            return {s.selected_entry + 8, s.frame_x + 200, s.frame_y};
+            if (s.frame_x == frame_column_x[2]) return s;
+            return {s.selected_entry + 8, s.frame_x + (frame_column_x[1] - frame_column_x[0]),
+                    s.frame_y};
         default:
             return s;
     }

@@ -19,7 +19,7 @@ void printing_start(App& app) {
     Devices& d = app.dev;
     const TopicState& t = app.topics;
     app.check_point();
-    s.locate(22, 8);
+    s.locate(key_line_row, key_line_column);
     s.print_spaces(23);
     s.print_text("IMPRIMINDO ...", same_line);
     s.print_spaces(30);
@@ -42,7 +42,7 @@ void printing_start(App& app) {
     d.printer_print(std::string(name) + std::string(double_width_off), end_line);
     d.printer_print(rule, end_line);
     d.printer_print("", end_line);
-    const int first = records_per_topic * t.selection.selected_entry - 13;
+    const int first = first_record(t.selection.selected_entry);
     for (int n = first; n < first + records_per_topic; ++n) {
         d.read_record(n);
         d.printer_print(std::string_view(d.record()).substr(0, 70), end_line);
@@ -50,22 +50,22 @@ void printing_start(App& app) {
     app.check_point();
     d.busy_wait(100000);
     app.check_point();
-    s.locate(22, 8);
+    s.locate(key_line_row, key_line_column);
     s.print_text(printed_key_line, end_line);
     go_to(viewer_key_loop);
 }
 
 void printer_fault_handler(App& app) {
     Screen& s = app.screen;
-    s.locate(22, 8);
+    s.locate(key_line_row, key_line_column);
     s.print_spaces(17);
     s.print_text("A IMPRESSORA NÃO ESTÁ «ON LINE»"_cp, same_line);
     s.print_spaces(18);
     app.dev.busy_wait(2000);
-    s.locate(22, 8);
+    s.locate(key_line_row, key_line_column);
     s.print_spaces(31);
     s.print_text("", end_line);
-    s.locate(22, 8);
+    s.locate(key_line_row, key_line_column);
     s.print_text(viewer_key_line, end_line);
     go_to(viewer_key_loop);
 }

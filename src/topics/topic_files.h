@@ -10,6 +10,15 @@ namespace ondefica {
 inline constexpr std::size_t topic_record_length = 72;
 inline constexpr int records_per_topic = 14;
 
+// The first record of the text of entry 1..24 of the open topic file.
+constexpr int first_record(int entry) {
+    return records_per_topic * entry - 13;
+}
+
+// Where the text page's key line (and the status lines that take its place) starts.
+inline constexpr int key_line_row = 22;
+inline constexpr int key_line_column = 8;
+
 // The topic file of category 1..4.
 constexpr std::string_view topic_file(int category) {
     switch (category) {

@@ -23,7 +23,9 @@
 #include "machine/cp860.h"
 #include "machine/picture.h"
 #include "machine/screen_text.h"
+#include "support/temp_folder.h"
 #include "topics/place_catalogue.h"
+#include "topics/topic_files.h"
 
 namespace ondefica {
 namespace {
@@ -68,11 +70,6 @@ std::string fixture_record(int category, long n) {
     return r;
 }
 
-// The first record of topic `entry`.
-long first_record(int entry) {
-    return 14L * entry - 13;
-}
-
 // A continent picture that shows which file it came from: cyan all over, a white bar of
 // 16 pixels per continent code along rows 0 and 1, and a white pixel just left of every
 // catalogue point of that continent.
@@ -103,9 +100,6 @@ std::string read_bytes(const fs::path& path) {
 class DataFolder {
   public:
     DataFolder() {
-        std::string pattern = (fs::temp_directory_path() / "ondefica-topics-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-        path_ = pattern;
         for (const char* name : {"ICONES.PIC", "MUNDO.PIC"})
             fs::copy_file(fs::path(ONDEFICA_BUILD_DATA_DIR) / name, path_ / name);
         for (int c = 1; c <= 4; ++c) write_topic_file(c, 336);
@@ -113,10 +107,6 @@ class DataFolder {
             write_picture_file(
                 (path_ / std::string(continent_files[static_cast<std::size_t>(code)])).string(),
                 continent_fixture(code));
-    }
-    ~DataFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
     }
     DataFolder(const DataFolder&) = delete;
     DataFolder& operator=(const DataFolder&) = delete;
@@ -130,10 +120,10 @@ class DataFolder {
     }
     void remove(std::string_view name) const { fs::remove(path_ / std::string(name)); }
     fs::path file(std::string_view name) const { return path_ / std::string(name); }
-    std::string path() const { return path_.string(); }
+    std::string path() const { return path_.path().string(); }
 
   private:
-    fs::path path_;
+    TempFolder path_{"topics"};
 };
 
 // ---- scripts

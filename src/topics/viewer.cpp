@@ -9,7 +9,7 @@ namespace {
 constexpr long message_pause_steps = 3300;
 
 void write_key_line(Screen& s, std::string_view line) {
-    s.locate(22, 8);
+    s.locate(key_line_row, key_line_column);
     s.print_text(line, end_line);
 }
 
@@ -41,7 +41,7 @@ void viewer_start(App& app) {
     write_key_line(s, viewer_key_line);
     app.check_point();
     int row = 5;
-    const int first = records_per_topic * t.selection.selected_entry - 13;
+    const int first = first_record(t.selection.selected_entry);
     for (int n = first; n < first + records_per_topic; ++n) {
         d.read_record(n);
         s.locate(row, 6);
@@ -49,7 +49,7 @@ void viewer_start(App& app) {
         row += row == 7 ? 2 : 1;
     }
     if (!app.topics.page_message.empty()) {
-        s.locate(22, 8);
+        s.locate(key_line_row, key_line_column);
         std::string line = app.topics.page_message;
         line.resize(viewer_key_line.size(), ' ');
         s.print_text(line, end_line);

@@ -3,10 +3,8 @@
 #pragma once
 
 #include <array>
-#include <cstdio>
 #include <filesystem>
 #include <initializer_list>
-#include <random>
 #include <string>
 #include <string_view>
 
@@ -15,6 +13,7 @@
 #include "machine/picture.h"
 #include "machine/screen.h"
 #include "machine/screen_text.h"
+#include "support/temp_folder.h"
 
 namespace ondefica {
 
@@ -23,39 +22,28 @@ namespace ondefica {
 class TestDataFolder {
   public:
     explicit TestDataFolder(const std::string& tag,
-                            std::initializer_list<std::string_view> leave_out = {}) {
+                            std::initializer_list<std::string_view> leave_out = {})
+        : folder_(tag) {
         namespace fs = std::filesystem;
-        dir_ = fs::temp_directory_path() /
-               ("ondefica_" + tag + "_" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
         for (const auto& f : fs::directory_iterator(ONDEFICA_BUILD_DATA_DIR)) {
             bool keep = true;
             for (const std::string_view name : leave_out)
                 if (f.path().filename() == name) keep = false;
-            if (keep) fs::copy_file(f.path(), dir_ / f.path().filename());
+            if (keep) fs::copy_file(f.path(), folder_ / f.path().filename().string());
         }
     }
-    ~TestDataFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    TestDataFolder(const TestDataFolder&) = delete;
-    TestDataFolder& operator=(const TestDataFolder&) = delete;
 
-    std::string path() const { return dir_.string(); }
-    std::string file(const std::string& name) const { return (dir_ / name).string(); }
+    std::string path() const { return folder_.path().string(); }
+    std::string file(const std::string& name) const { return folder_.file(name); }
     bool write_picture(const std::string& name, const DisplayMemory& memory) const {
         return write_picture_file(file(name), memory);
     }
     bool write_text(const std::string& name, std::string_view bytes) const {
-        std::FILE* f = std::fopen(file(name).c_str(), "wb");
-        if (!f) return false;
-        const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        return std::fclose(f) == 0 && ok;
+        return folder_.write(name, bytes);
     }
 
   private:
-    std::filesystem::path dir_;
+    TempFolder folder_;
 };
 
 // A fixed noise of pixels for a 640x200 picture: 1 or 0 at (x, y).

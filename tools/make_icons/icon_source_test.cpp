@@ -1,4 +1,5 @@
 #include "icon_source.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -62,17 +63,13 @@ TEST(IconSource, PixelsLandInTheInterleavedDisplayRows) {
 class IconFolder : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("icon_source_test_" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(folder_);
         for (int option = 1; option <= icon_count; ++option) write(option, "c\n");
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
     void write(int option, const std::string& text) {
         std::ofstream(folder_ / icon_file_name(option), std::ios::binary) << text;
     }
-    std::filesystem::path folder_;
+    TempFolder temp_{"icons"};
+    const std::filesystem::path& folder_ = temp_.path();
 };
 
 TEST_F(IconFolder, AFaultNamesTheFileAndLine) {

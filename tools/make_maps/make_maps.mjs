@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Makes the world map and the five continent maps of the program.
 //
-//   node make_maps.mjs --out DIR [--preview DIR] [--only FILE.PIC]
+//   node make_maps.mjs --out DIR [--preview DIR] [--docs DIR] [--only FILE.PIC]
 //
 // Reads the place catalogue and the relief markers from the program's sources, the real
 // places from content/maps/places.tsv and the recipe from content/maps/recipe.json; writes
@@ -12,26 +12,28 @@ import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {loadInputs} from './lib/sources.mjs';
-import {fitPicture, foldCheck} from './lib/fit.mjs';
+import {foldCheck} from './lib/fit.mjs';
 import {landGrid, lakeGrid, keepLakes, lakeShores, borderLines, riverLines, selectRiver} from './lib/geo.mjs';
-import {renderPicture} from './lib/render.mjs';
+import {buildPicture} from './lib/build.mjs';
 import {Canvas, encodePicture, encodePng, previewPixels} from './lib/image.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repoRoot = path.resolve(here, '../..');
 export const placesFile = path.join(repoRoot, 'content/maps/places.tsv');
 export const recipeFile = path.join(repoRoot, 'content/maps/recipe.json');
+export const bordersFile = path.join(repoRoot, 'content/maps/borders_1987.json');
 
 export function loadGeography(recipe, workDir) {
     const res = recipe.grid_degrees;
     const land = landGrid(res);
-    const allLakes = lakeGrid(res, workDir);
+    const detail = recipe.shorelines ?? 'l';
+    const allLakes = lakeGrid(res, workDir, detail);
     const lakes = keepLakes(allLakes, recipe.lakes.map(([name, lat, lon]) => [lon, lat, name]));
-    const borders = borderLines();
-    const lines = riverLines(recipe.river_levels);
+    const borders = borderLines(bordersFile);
+    const lines = riverLines(recipe.river_levels, detail);
     const rivers = new Map();
     for (const [name, r] of Object.entries(recipe.rivers)) rivers.set(name, selectRiver(lines, r.course, r.buffer));
-    return {land, lakes, shores: lakeShores(lakes, land), borders, rivers};
+    return {land, lakes, shores: lakeShores(lakes, land, detail), borders, rivers};
 }
 
 function debugPreview(fit, canvas) {
@@ -143,7 +145,7 @@ function report(fit, fold) {
     return lines.join('\n');
 }
 
-export function makeAll({outDir, previewDir, only}) {
+export function makeAll({outDir, previewDir, docsDir, only}) {
     const inputs = loadInputs(repoRoot, placesFile, recipeFile);
     const workDir = fs.mkdtempSync(path.join(os.tmpdir(), 'make_maps-'));
     try {
@@ -151,11 +153,16 @@ export function makeAll({outDir, previewDir, only}) {
         const reports = [];
         for (const file of Object.keys(inputs.recipe.pictures)) {
             if (only && file !== only) continue;
-            const fit = fitPicture(inputs, file);
+            const {fit, drawn} = buildPicture(inputs, geo, file);
             const fold = foldCheck(fit);
-            const {canvas} = renderPicture(fit, geo, inputs.recipe);
+            const {canvas} = drawn;
             fs.mkdirSync(outDir, {recursive: true});
             fs.writeFileSync(path.join(outDir, file), encodePicture(canvas, fit.layout.mode));
+            if (docsDir) {
+                // Each picture pixel as 3 x 3 pixels, for the documentation.
+                const img = previewPixels(canvas, fit.layout.mode, 3, 3);
+                fs.writeFileSync(path.join(docsDir, `map-${path.basename(file, '.PIC').toLowerCase()}.png`), encodePng(img.width, img.height, img.rgb));
+            }
             if (previewDir) {
                 fs.mkdirSync(previewDir, {recursive: true});
                 const base = path.join(previewDir, path.basename(file, '.PIC'));
@@ -181,8 +188,8 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
     };
     const outDir = opt('--out');
     if (!outDir) {
-        console.error('usage: node make_maps.mjs --out DIR [--preview DIR] [--only FILE.PIC]');
+        console.error('usage: node make_maps.mjs --out DIR [--preview DIR] [--docs DIR] [--only FILE.PIC]');
         process.exit(2);
     }
-    makeAll({outDir, previewDir: opt('--preview'), only: opt('--only')});
+    makeAll({outDir, previewDir: opt('--preview'), docsDir: opt('--docs'), only: opt('--only')});
 }

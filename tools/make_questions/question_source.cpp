@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "period_check.h"
 #include "machine/cp860.h"
 
 namespace ondefica {
@@ -67,6 +68,7 @@ LineFault make_record(std::string_view text, std::string& record) {
 struct BlockLine {
     int number;
     std::string record;
+    std::string_view text;  // the UTF-8 text after the marker, within the source
 };
 
 QuestionFileBuild refusal(int line, std::string reason) {
@@ -88,6 +90,12 @@ std::optional<QuestionFileBuild> check_block(const std::vector<BlockLine>& block
             return refusal(block[wrong].number, "the wrong answer is the same as the right answer");
     if (block[3].record == block[2].record)
         return refusal(block[3].number, "the two wrong answers are the same");
+    // The question and its answers are one page: a later country among the wrong
+    // answers is as wrong as in the question.
+    std::vector<period_check::PageLine> page;
+    for (const BlockLine& entry : block) page.push_back({entry.number, entry.text});
+    if (const auto findings = period_check::check_page(page); !findings.empty())
+        return refusal(findings.front().line, findings.front().reason);
     return std::nullopt;
 }
 
@@ -149,8 +157,8 @@ QuestionFileBuild build_question_file(std::string_view source, int required_ques
                            "a fifth line in the block; a blank line must end each question");
         const char expected = block.empty() ? '?' : block.size() == 1 ? '+' : '-';
         if (marker != expected) return refusal(line_number, marker_fault(block.size()));
-        BlockLine entry{line_number, {}};
-        if (const LineFault fault = make_record(line.substr(line.size() > 1 ? 2 : 1), entry.record))
+        BlockLine entry{line_number, {}, line.substr(line.size() > 1 ? 2 : 1)};
+        if (const LineFault fault = make_record(entry.text, entry.record))
             return refusal(line_number, fault.reason);
         block.push_back(std::move(entry));
     }

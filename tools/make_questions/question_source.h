@@ -9,6 +9,9 @@
 //   + the right answer
 //   - a wrong answer
 //   - another wrong answer
+//
+// A block is also read as one page of the atlas's time (period_check.h): a later year
+// or a country of later times in the question or any answer refuses the source.
 #pragma once
 
 #include <cstddef>

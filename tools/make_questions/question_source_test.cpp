@@ -106,6 +106,14 @@ TEST(QuestionSource, RefusesFaultySourcesAtTheFaultyLine) {
         {"tab in a text", followed_by_good("? P\n+ A\tB\n- B\n- C\n"), 2, "a tab"},
         {"tab on a blank line", good_block + "\t\n" + good_block, 5, "a tab"},
         {"control character", followed_by_good("? P\n+ A\n- B\n- C\x07\n"), 4, "control character"},
+        {"a later country among the wrong answers",
+         followed_by_good("? EM QUE PAÍS FICA O MONTE ARARAT?\n+ TURQUIA\n- IRÃO\n- ARMÉNIA\n"), 4,
+         "\"Arménia\" was not a country"},
+        {"a renamed city as an option",
+         followed_by_good("? ONDE FICA A PRAÇA VERMELHA?\n+ MOSCOVO\n- SÃO PETERSBURGO\n- KIEV\n"),
+         3, "Leninegrado"},
+        {"a later year in a question", followed_by_good("? O QUE ABRIU EM 1989?\n+ A\n- B\n- C\n"),
+         1, "the year 1989"},
     };
     for (const BadSource& c : cases) {
         const QuestionFileBuild build = build_question_file(c.source, 2);
@@ -114,6 +122,15 @@ TEST(QuestionSource, RefusesFaultySourcesAtTheFaultyLine) {
         EXPECT_NE(build.reason.find(c.reason), std::string::npos) << c.what << ": " << build.reason;
         EXPECT_TRUE(build.records.empty()) << c.what;
     }
+}
+
+// The question and its answers are one page: the country of the time may stand in
+// the question while an answer names its republic.
+TEST(QuestionSource, AQuestionAndItsAnswersAreReadAsOnePage) {
+    const std::string source =
+        "? QUE REPÚBLICA DA U.R.S.S. AVISTA O ARARAT?\n+ ARMÉNIA\n- UCRÂNIA\n- LETÓNIA\n";
+    const QuestionFileBuild build = build_question_file(source, 1);
+    EXPECT_TRUE(build.ok()) << build.error_line << ": " << build.reason;
 }
 
 TEST(QuestionSource, TheQuestionnaireBuildsEightyQuestions) {

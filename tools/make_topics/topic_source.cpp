@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "period_check.h"
 #include "machine/cp860.h"
 #include "topics/place_catalogue.h"
 
@@ -115,6 +116,7 @@ CompiledTopics compile_topic_source(std::string_view source, int category) {
         ++topics;
         const int heading_line = line.number;
         ++i;
+        const std::size_t first_text_line = i;
         int count = 0;
         while (i < lines.size() && !is_blank(lines[i].text) && !is_comment(lines[i].text) &&
                !is_heading(lines[i].text)) {
@@ -132,6 +134,11 @@ CompiledTopics compile_topic_source(std::string_view source, int category) {
             return fail(heading_line, "\"" + expected + "\" has " + std::to_string(count) +
                                           " lines directly below its heading, " +
                                           std::to_string(lines_per_topic) + " needed");
+        std::vector<period_check::PageLine> page;
+        for (std::size_t n = first_text_line; n < i; ++n)
+            page.push_back({lines[n].number, lines[n].text});
+        if (const auto findings = period_check::check_page(page); !findings.empty())
+            return fail(findings.front().line, findings.front().reason);
     }
     if (topics != topics_per_file) {
         const int last = lines.empty() ? 1 : lines.back().number;

@@ -34,7 +34,8 @@ struct CompiledTopics {
 // category. The 14 text lines follow directly below it; after them, up to the next
 // heading, only blank lines and comments. A text line holds at most 70 characters, each
 // one that code page 860 holds, and no tab or other control character. Lines may end
-// in LF or CR LF; a UTF-8 byte order mark at the start is skipped.
+// in LF or CR LF; a UTF-8 byte order mark at the start is skipped. Each topic's text
+// must also speak of the atlas's time (period_check.h): no later year, no later country.
 CompiledTopics compile_topic_source(std::string_view source, int category);
 
 }  // namespace ondefica::topic_source

@@ -130,6 +130,20 @@ const BadSource bad_sources[] = {
      t(13, 3), "becomes a control code"},
     {"broken UTF-8", [](auto& l) { l[t(14, 6) - 1] = "a\xC3 b"; }, t(14, 6),
      "character 2 is not valid UTF-8"},
+    {"a year after 1987", [](auto& l) { l[t(9, 5) - 1] = "Em 1990 a torre fechou."; }, t(9, 5),
+     "the year 1990"},
+    {"a later country split over two lines",
+     [](auto& l) {
+         l[t(15, 1) - 1] = "no Sudoeste da Eslové-";
+         l[t(15, 2) - 1] = "nia, perto de Itália.";
+     },
+     t(15, 1), "\"Eslovénia\" was not a country"},
+    {"the country of the time on the next topic's page",
+     [](auto& l) {
+         l[t(4, 3) - 1] = "perto da Arménia.";
+         l[t(5, 1) - 1] = "na União Soviética.";
+     },
+     t(4, 3), "Arménia"},
     {"text before the first heading",
      [](auto& l) {
          l.insert(l.begin(), {"# ok", "Olá"});
@@ -151,6 +165,13 @@ TEST_F(TopicSourceTest, FaultySourcesAreRefusedAtTheRightLine) {
         EXPECT_NE(compiled.error->reason.find(bad.reason_has), std::string::npos)
             << compiled.error->reason;
     }
+}
+
+TEST_F(TopicSourceTest, ALaterCountryPassesWithTheCountryOfTheTimeOnItsPage) {
+    at(t(4, 3)) = "perto da Arménia,";
+    at(t(4, 14)) = "uma das repúblicas da União Soviética; a Torre tem 1993 metros.";
+    const auto compiled = compile_topic_source(source(), 1);
+    EXPECT_TRUE(compiled.ok()) << compiled.error->line << ": " << compiled.error->reason;
 }
 
 TEST_F(TopicSourceTest, HeadingsAreCheckedAgainstTheGivenCategory) {

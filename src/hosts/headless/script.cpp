@@ -9,21 +9,6 @@ namespace ondefica {
 
 namespace {
 
-struct NamedKey {
-    const char* name;
-    KeyPress press;
-};
-
-constexpr NamedKey named_keys[] = {
-    {"UP", {0, 72}},        {"DOWN", {0, 80}}, {"LEFT", {0, 75}},   {"RIGHT", {0, 77}},
-    {"ENTER", {13, 28}},    {"ESC", {27, 1}},  {"SPACE", {32, 57}}, {"TAB", {9, 15}},
-    {"BACKSPACE", {8, 14}}, {"HOME", {0, 71}}, {"END", {0, 79}},    {"PGUP", {0, 73}},
-    {"PGDN", {0, 81}},      {"INS", {0, 82}},  {"DEL", {0, 83}},    {"F1", {0, 59}},
-    {"F2", {0, 60}},        {"F3", {0, 61}},   {"F4", {0, 62}},     {"F5", {0, 63}},
-    {"F6", {0, 64}},        {"F7", {0, 65}},   {"F8", {0, 66}},     {"F9", {0, 67}},
-    {"F10", {0, 68}},
-};
-
 std::string trim(const std::string& s) {
     const auto b = s.find_first_not_of(" \t\r");
     if (b == std::string::npos) return {};
@@ -46,8 +31,7 @@ std::optional<std::vector<KeyPress>> characters(const std::string& text) {
 }  // namespace
 
 std::optional<KeyPress> key_from_name(const std::string& name) {
-    for (const NamedKey& k : named_keys)
-        if (name == k.name) return k.press;
+    if (const auto press = named_key(name)) return press;
     const auto keys = characters(name);
     if (keys && keys->size() == 1) return keys->front();
     return std::nullopt;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "machine/picture.h"
+#include "support/temp_folder.h"
 
 namespace ondefica {
 namespace {
@@ -72,12 +73,14 @@ TEST(Script, KeyNamesGiveTheirPresses) {
         const char* name;
         KeyPress press;
     } cases[] = {
-        {"UP", {0, 72}},        {"DOWN", {0, 80}}, {"LEFT", {0, 75}},   {"RIGHT", {0, 77}},
-        {"ENTER", {13, 28}},    {"ESC", {27, 1}},  {"SPACE", {32, 57}}, {"TAB", {9, 15}},
-        {"BACKSPACE", {8, 14}}, {"HOME", {0, 71}}, {"END", {0, 79}},    {"PGUP", {0, 73}},
-        {"PGDN", {0, 81}},      {"INS", {0, 82}},  {"DEL", {0, 83}},    {"F1", {0, 59}},
-        {"F5", {0, 63}},        {"F10", {0, 68}},  {"a", {'a', 0}},     {"Z", {'Z', 0}},
-        {"7", {'7', 0}},        {"#", {'#', 0}},   {"ç", {0x87, 0}},    {"Ã", {0x8E, 0}},
+        {"UP", key_up},          {"DOWN", key_down},   {"LEFT", key_left},
+        {"RIGHT", key_right},    {"ENTER", key_enter}, {"ESC", key_esc},
+        {"SPACE", key_space},    {"TAB", key_tab},     {"BACKSPACE", key_backspace},
+        {"HOME", key_home},      {"END", key_end},     {"PGUP", key_page_up},
+        {"PGDN", key_page_down}, {"INS", key_insert},  {"DEL", key_delete},
+        {"F1", function_key(1)}, {"F5", {0, 63}},      {"F10", {0, 68}},
+        {"a", {'a', 0}},         {"Z", {'Z', 0}},      {"7", {'7', 0}},
+        {"#", {'#', 0}},         {"ç", {0x87, 0}},     {"Ã", {0x8E, 0}},
     };
     for (const Case& c : cases) {
         const auto press = key_from_name(c.name);
@@ -105,7 +108,7 @@ TEST(Script, CommandsCommentsAndTypedText) {
     EXPECT_DOUBLE_EQ(c[0].seconds, 1.5);
     EXPECT_EQ(c[0].line, 3);
     EXPECT_EQ(c[1].kind, Kind::key);
-    EXPECT_EQ(c[1].keys, (std::vector<KeyPress>{{13, 28}}));
+    EXPECT_EQ(c[1].keys, (std::vector<KeyPress>{key_enter}));
     EXPECT_EQ(c[2].keys, (std::vector<KeyPress>{{'#', 0}})) << "a key's argument is no comment";
     EXPECT_EQ(c[3].kind, Kind::key);
     // "ação # não" typed whole, in code page 860: ç 0x87, ã 0x84.
@@ -128,23 +131,6 @@ TEST(Script, CommandsCommentsAndTypedText) {
 }
 
 // ---- the program's binary under a script
-
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "ondefica-script-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-  private:
-    fs::path path_;
-};
 
 std::string read_all(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

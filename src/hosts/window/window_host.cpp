@@ -17,6 +17,7 @@
 #include "hosts/png/png_writer.h"
 #include "machine/cp860.h"
 #include "machine/devices.h"
+#include "machine/pc_keys.h"
 #include "machine/screen.h"
 
 namespace ondefica {
@@ -269,14 +270,14 @@ class WindowHost final : public Host {
                 break;
             }
             case SDL_KEYDOWN:
-                key_down(e.key, screen, devices);
+                on_key_down(e.key, screen, devices);
                 break;
             default:
                 break;
         }
     }
 
-    void key_down(const SDL_KeyboardEvent& k, const Screen& screen, Devices& devices) {
+    void on_key_down(const SDL_KeyboardEvent& k, const Screen& screen, Devices& devices) {
         skip_text_ = false;
         const SDL_Keycode sym = k.keysym.sym;
         const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
@@ -299,23 +300,39 @@ class WindowHost final : public Host {
             bool keypad_digit;
         };
         static constexpr Map keys[] = {
-            {SDLK_UP, {0, 72}, false},       {SDLK_KP_8, {0, 72}, true},
-            {SDLK_DOWN, {0, 80}, false},     {SDLK_KP_2, {0, 80}, true},
-            {SDLK_LEFT, {0, 75}, false},     {SDLK_KP_4, {0, 75}, true},
-            {SDLK_RIGHT, {0, 77}, false},    {SDLK_KP_6, {0, 77}, true},
-            {SDLK_RETURN, {13, 28}, false},  {SDLK_KP_ENTER, {13, 28}, false},
-            {SDLK_ESCAPE, {27, 1}, false},   {SDLK_BACKSPACE, {8, 14}, false},
-            {SDLK_TAB, {9, 15}, false},      {SDLK_HOME, {0, 71}, false},
-            {SDLK_END, {0, 79}, false},      {SDLK_PAGEUP, {0, 73}, false},
-            {SDLK_PAGEDOWN, {0, 81}, false}, {SDLK_INSERT, {0, 82}, false},
-            {SDLK_DELETE, {0, 83}, false},   {SDLK_KP_7, {0, 71}, true},
-            {SDLK_KP_1, {0, 79}, true},      {SDLK_KP_9, {0, 73}, true},
-            {SDLK_KP_3, {0, 81}, true},      {SDLK_F1, {0, 59}, false},
-            {SDLK_F2, {0, 60}, false},       {SDLK_F3, {0, 61}, false},
-            {SDLK_F4, {0, 62}, false},       {SDLK_F5, {0, 63}, false},
-            {SDLK_F6, {0, 64}, false},       {SDLK_F7, {0, 65}, false},
-            {SDLK_F8, {0, 66}, false},       {SDLK_F9, {0, 67}, false},
-            {SDLK_F10, {0, 68}, false},
+            {SDLK_UP, key_up, false},
+            {SDLK_KP_8, key_up, true},
+            {SDLK_DOWN, key_down, false},
+            {SDLK_KP_2, key_down, true},
+            {SDLK_LEFT, key_left, false},
+            {SDLK_KP_4, key_left, true},
+            {SDLK_RIGHT, key_right, false},
+            {SDLK_KP_6, key_right, true},
+            {SDLK_RETURN, key_enter, false},
+            {SDLK_KP_ENTER, key_enter, false},
+            {SDLK_ESCAPE, key_esc, false},
+            {SDLK_BACKSPACE, key_backspace, false},
+            {SDLK_TAB, key_tab, false},
+            {SDLK_HOME, key_home, false},
+            {SDLK_KP_7, key_home, true},
+            {SDLK_END, key_end, false},
+            {SDLK_KP_1, key_end, true},
+            {SDLK_PAGEUP, key_page_up, false},
+            {SDLK_KP_9, key_page_up, true},
+            {SDLK_PAGEDOWN, key_page_down, false},
+            {SDLK_KP_3, key_page_down, true},
+            {SDLK_INSERT, key_insert, false},
+            {SDLK_DELETE, key_delete, false},
+            {SDLK_F1, function_key(1), false},
+            {SDLK_F2, function_key(2), false},
+            {SDLK_F3, function_key(3), false},
+            {SDLK_F4, function_key(4), false},
+            {SDLK_F5, function_key(5), false},
+            {SDLK_F6, function_key(6), false},
+            {SDLK_F7, function_key(7), false},
+            {SDLK_F8, function_key(8), false},
+            {SDLK_F9, function_key(9), false},
+            {SDLK_F10, function_key(10), false},
         };
         for (const Map& m : keys) {
             if (m.sym != sym) continue;
@@ -351,3 +368,8 @@ std::unique_ptr<Host> open_window(const WindowSettings& settings, std::string& e
 }
 
 }  // namespace ondefica
+
+extern "C" __attribute__((visibility("default"))) ondefica::Host* ondefica_open_window(
+    const ondefica::WindowSettings& settings, std::string& error) {
+    return ondefica::open_window(settings, error).release();
+}

@@ -19,4 +19,13 @@ struct WindowSettings {
 // The window host, or nothing (with the reason in `error`) when no display is available.
 std::unique_ptr<Host> open_window(const WindowSettings& settings, std::string& error);
 
+// The window host is a module of its own, loaded only when a window is made, so that a
+// headless run never maps SDL and what it brings. This is its one entry: a host that the
+// caller owns, or null with the reason in `error`.
+inline constexpr const char* window_module_entry = "ondefica_open_window";
+using WindowModuleEntry = Host* (*)(const WindowSettings& settings, std::string& error);
+
 }  // namespace ondefica
+
+extern "C" ondefica::Host* ondefica_open_window(const ondefica::WindowSettings& settings,
+                                                std::string& error);

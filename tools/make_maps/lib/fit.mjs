@@ -3,11 +3,12 @@
 import {continentPictures, markerCentre} from './sources.mjs';
 import {fitWarp, jacobian} from './warp.mjs';
 
-// Longitude as the picture wants it: the world map is cut at its seam and runs eastwards
-// from there for 360 degrees; the other pictures take longitudes as they are.
+// Longitude as the picture wants it: within 180 degrees of the base projection's central
+// meridian, from its seam (the world map names its seam; elsewhere it is the meridian
+// opposite the central one) eastwards for 360 degrees.
 export function pictureLongitude(layout, lon) {
-    if (layout.seam === undefined) return lon;
-    return lon < layout.seam ? lon + 360 : lon;
+    const seam = layout.seam ?? (layout.projection.lon0 ?? 0) - 180;
+    return seam + ((((lon - seam) % 360) + 360) % 360);
 }
 
 // The points that a picture must honour, each with the tolerance it is held to, and the
@@ -47,10 +48,16 @@ export function controlPoints(inputs, file) {
 }
 
 // Fits one picture: its warp (longitude/latitude in degrees to pixels) and the errors.
-export function fitPicture(inputs, file) {
+// anchors: id -> {lon, lat} of a spot near a row's real place that the warp is to put
+// under the row's point instead, held tighter (a coastal place moved inland so that the
+// locator's disc lies on land).
+export function fitPicture(inputs, file, anchors = new Map()) {
     const layout = inputs.recipe.pictures[file];
     const points = controlPoints(inputs, file);
-    const fitted = points.filter((p) => !p.elsewhere);
+    const fitted = points.filter((p) => !p.elsewhere).map((p) => {
+        const a = anchors.get(p.id);
+        return a ? {...p, lon: a.lon, lat: a.lat, tolerance: layout.fit.anchor_tolerance ?? 0.6} : p;
+    });
     const warp = fitWarp(layout.projection, fitted, layout.fit);
     for (const p of points) {
         const [x, y] = warp(p.lon, p.lat);
@@ -59,7 +66,7 @@ export function fitPicture(inputs, file) {
         p.error = Math.hypot(x - p.x, y - p.y);
     }
     const wrap = (lon) => pictureLongitude(layout, lon);
-    return {file, layout, warp, points, wrap};
+    return {file, layout, warp, points, wrap, anchors};
 }
 
 // Smallest and largest Jacobian determinants over the picture's area, sampled on a grid

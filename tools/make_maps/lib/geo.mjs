@@ -103,11 +103,30 @@ export function landGrid(res) {
     return grid;
 }
 
-// National borders between countries (shared arcs only), as longitude/latitude lines.
-export function borderLines() {
+// National borders as they stood in the year the recipe's border file describes: today's
+// countries that then formed one state are merged (the line between them is left out),
+// and the lines that today's data no longer has are added from the file. Each border is a
+// list of longitude/latitude points.
+export function borderLines(bordersFile) {
     const topo = atlas('countries-50m.json');
-    const mesh = topojson.mesh(topo, topo.objects.countries, (a, b) => a !== b);
-    return mesh.coordinates;
+    const then = readBorders(bordersFile);
+    const state = (g) => then.stateOf.get(g.properties.name) ?? g.properties.name;
+    const mesh = topojson.mesh(topo, topo.objects.countries, (a, b) => a !== b && state(a) !== state(b));
+    return [...mesh.coordinates, ...then.lines.map((l) => l.points.map(([lon, lat]) => [lon, lat]))];
+}
+
+// The border file: {states: {state: [today's country names]}, lines: [{name, points}]}.
+export function readBorders(file) {
+    const data = JSON.parse(fs.readFileSync(file, 'utf8'));
+    const stateOf = new Map();
+    for (const [name, members] of Object.entries(data.states)) for (const m of members) stateOf.set(m, name);
+    for (const line of data.lines) {
+        if (!Array.isArray(line.points) || line.points.length < 2) throw new Error(`${file}: line "${line.name}" has fewer than two points`);
+        for (const pt of line.points) {
+            if (!(Math.abs(pt[0]) <= 180 && Math.abs(pt[1]) <= 90)) throw new Error(`${file}: bad point in line "${line.name}"`);
+        }
+    }
+    return {stateOf, lines: data.lines};
 }
 
 function gmt(args, options = {}) {
@@ -116,10 +135,10 @@ function gmt(args, options = {}) {
 
 // Lakes of the shoreline database: 1 inside a lake, 0 elsewhere (islands in lakes are
 // land again), on the same grid layout.
-export function lakeGrid(res, workDir) {
+export function lakeGrid(res, workDir, detail = 'l') {
     const file = path.join(workDir, 'lakes.nc');
     const minutes = res * 60;
-    gmt(['grdlandmask', '-R-180/180/-90/90', `-I${minutes}m`, '-Dl', '-N0/0/1/0/1', '-r', `-G${file}`]);
+    gmt(['grdlandmask', '-R-180/180/-90/90', `-I${minutes}m`, `-D${detail}`, '-N0/0/1/0/1', '-r', `-G${file}`]);
     const bytes = gmt(['grd2xyz', file, '-ZTLc']);
     const grid = new Grid(res);
     if (bytes.length !== grid.cells.length) throw new Error(`lake grid: ${bytes.length} bytes, expected ${grid.cells.length}`);
@@ -169,8 +188,8 @@ function parseLines(text) {
 // lakes (Tanganyika, Malawi, Baikal) whole at small scales.
 // Lakes that the land data leaves as water (the Caspian Sea) are drawn as sea, with a
 // coast, and get no shore line.
-export function lakeShores(kept, land) {
-    const pieces = parseLines(gmt(['coast', '-R-180/180/-90/90', '-Dl', '-M', '-W', '-A0/2/2+l']).toString('utf8'));
+export function lakeShores(kept, land, detail = 'l') {
+    const pieces = parseLines(gmt(['coast', '-R-180/180/-90/90', `-D${detail}`, '-M', '-W', '-A0/2/2+l']).toString('utf8'));
     const near = (grid, lon, lat, want) => {
         for (const dl of [-1, 0, 1]) for (const dp of [-1, 0, 1]) if (grid.at(lon + dl * grid.res, lat + dp * grid.res) === want) return true;
         return false;
@@ -185,9 +204,9 @@ export function lakeShores(kept, land) {
 // River lines of the given levels (1 = major rivers), each a list of [lon, lat], and the
 // shores of the database's river-lakes (the stretches where a wide river such as the
 // Amazon is drawn with two banks instead of a centre line).
-export function riverLines(levels) {
-    const rivers = parseLines(gmt(['coast', '-R-180/180/-90/90', '-Dl', '-M', ...levels.map((l) => `-I${l}`)]).toString('utf8'));
-    const banks = parseLines(gmt(['coast', '-R-180/180/-90/90', '-Dl', '-M', '-W', '-A0/2/2+r']).toString('utf8'));
+export function riverLines(levels, detail = 'l') {
+    const rivers = parseLines(gmt(['coast', '-R-180/180/-90/90', `-D${detail}`, '-M', ...levels.map((l) => `-I${l}`)]).toString('utf8'));
+    const banks = parseLines(gmt(['coast', '-R-180/180/-90/90', `-D${detail}`, '-M', '-W', '-A0/2/2+r']).toString('utf8'));
     return [...rivers, ...banks];
 }
 

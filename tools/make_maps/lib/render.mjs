@@ -2,7 +2,7 @@
 // pixel centre, then borders and rivers as lines, then the clear patches that the map
 // locator's blinking marker needs around each place.
 import {Canvas} from './image.mjs';
-import {invertWarp} from './warp.mjs';
+import {pixelPositions} from './warp.mjs';
 
 export const SEA = 0;
 export const LAND = 1;
@@ -91,30 +91,43 @@ function inArea(line, area, margin = 5) {
     });
 }
 
-// The surface class (SEA, LAND, LAKE) of every pixel.
+// The surface class (SEA, LAND, LAKE) of every pixel, from samples spread over the pixel
+// (samples x samples of them): a pixel is land when at least half its samples are, lake
+// when the lake's share reaches the recipe's lake_share (so that narrow and small lakes
+// show) or when lake outweighs sea among the rest; a sample off the picture's globe is sea.
+// Also returns the position of every pixel centre.
 export function classify(fit, geo) {
     const width = fit.layout.width;
-    const [w, e, s, n] = fit.layout.area;
-    // Start the inversion from the longitude/latitude nearest to pixel (0, 0).
-    let best = null;
-    for (let i = 0; i <= 60; i++) {
-        for (let j = 0; j <= 60; j++) {
-            const lon = w + ((e - w) * i) / 60;
-            const lat = s + ((n - s) * j) / 60;
-            const [x, y] = fit.warp(lon, lat);
-            const d = Math.hypot(x, y);
-            if (!best || d < best.d) best = {d, g: [lon, lat]};
-        }
-    }
-    const inv = invertWarp(fit.warp, width, 200, best.g);
-    if (inv.worst > 0.05) throw new Error(`${fit.file}: the warp could not be inverted (error ${inv.worst} px)`);
+    const pos = pixelPositions(fit.warp, width, 200);
+    const {u, v, jinv} = pos.plane;
+    const inverse = fit.warp.projection.inverse;
+    const n = fit.layout.samples ?? 4;
+    const lakeShare = fit.layout.lake_share ?? 0.3;
+    // Land south of this latitude is left out (the world map's Antarctica, which its warp
+    // would show along part of the bottom edge only).
+    const southLimit = fit.layout.south_limit ?? -90;
+    const offsets = [];
+    for (let j = 0; j < n; j++) for (let i = 0; i < n; i++) offsets.push([(i + 0.5) / n - 0.5, (j + 0.5) / n - 0.5]);
     const cls = new Canvas(width, 200);
+    const landShare = new Float32Array(width * 200);
     for (let k = 0; k < width * 200; k++) {
-        const lon = inv.lon[k];
-        const lat = inv.lat[k];
-        cls.px[k] = geo.land.at(lon, lat) ? (geo.lakes.at(lon, lat) ? LAKE : LAND) : SEA;
+        let land = 0;
+        let lake = 0;
+        if (pos.valid[k]) {
+            const q = 4 * k;
+            for (const [dx, dy] of offsets) {
+                const ll = inverse(u[k] + jinv[q] * dx + jinv[q + 1] * dy, v[k] + jinv[q + 2] * dx + jinv[q + 3] * dy);
+                if (!ll || ll[1] < southLimit || !geo.land.at(ll[0], ll[1])) continue;
+                if (geo.lakes.at(ll[0], ll[1])) lake++;
+                else land++;
+            }
+        }
+        const N = offsets.length;
+        const sea = N - land - lake;
+        landShare[k] = land / N;
+        cls.px[k] = lake >= lakeShare * N ? LAKE : 2 * land >= N ? LAND : lake > sea ? LAKE : SEA;
     }
-    return {cls, inv};
+    return {cls, pos, landShare};
 }
 
 // Distance from (x, y) to a polyline of pixel points.
@@ -184,57 +197,43 @@ function channel(line, free) {
     return out;
 }
 
-// The land pixel nearest to (x, y) within radius r, measured on the screen (mode-1 pixels
-// are 1.2 times as tall as wide).
-function nearestLand(cls, x0, y0, r) {
-    let best = null;
-    for (let y = y0 - r; y <= y0 + r; y++) {
-        for (let x = x0 - r; x <= x0 + r; x++) {
-            if (!cls.inside(x, y) || cls.get(x, y) !== LAND) continue;
-            const d = Math.hypot(x - x0, 1.2 * (y - y0));
-            if (d <= r && (!best || d < best.d)) best = {d, x, y};
-        }
-    }
-    return best && [best.x, best.y];
+// Whether the locator's disc at (x, y) shows one colour: every pixel it touches has the
+// class `want`.
+export function discClear(cls, x, y, want = LAND) {
+    return markerFootprint(x, y).every(([px, py]) => cls.inside(px, py) && cls.get(px, py) === want);
 }
 
-// Draws the picture; returns the canvas of colour values and the surface classes.
+// Draws the picture; returns the canvas of colour values, the surface classes, the
+// positions of the pixels and the land it had to add (pixel count per row id).
 export function renderPicture(fit, geo, recipe) {
     const layout = fit.layout;
     const colours = layout.colours;
-    const {cls} = classify(fit, geo);
+    const {cls, pos} = classify(fit, geo);
+    const natural = new Uint8Array(cls.px);
     const width = layout.width;
 
-    // Clear patches for the locator's marker (continent pictures only).
-    const landPatch = new Set();  // made land
-    const clearPatch = new Set();  // kept free of borders and rivers
+    // The locator's marker (continent pictures only): its pixels are kept free of borders
+    // and rivers. Only a place listed in the recipe's island_discs (an island smaller than
+    // the disc) gets its disc painted as land; every other place is fitted so that its
+    // disc lies on land of the real coast.
+    const clearPatch = new Set();
     const lakePatch = new Set();
     if (layout.mode === 1) {
+        const islands = layout.island_discs ?? {};
         for (const p of fit.points) {
             if (p.kind !== 'row') continue;
             if (p.surface === 'lake') for (const [x, y] of lakeFootprint(p.x, p.y)) lakePatch.add(y * width + x);
             else if (p.surface !== 'sea') {
                 for (const [x, y] of markerFootprint(p.x, p.y)) clearPatch.add(y * width + x);
-                // The whole disc is land, so that no water shows inside the circle.
-                for (let dy = -2; dy <= 2; dy++) for (let dx = -2; dx <= 2; dx++) if (Math.abs(dx) + Math.abs(dy) < 4) landPatch.add((p.y + dy) * width + p.x + dx);
+                if (!islands[p.id] && !fit.painted?.has(p.id)) continue;
+                for (let dy = -2; dy <= 2; dy++) {
+                    for (let dx = -2; dx <= 2; dx++) {
+                        if (Math.abs(dx) + Math.abs(dy) >= 4 || !cls.inside(p.x + dx, p.y + dy)) continue;
+                        cls.set(p.x + dx, p.y + dy, LAND);
+                    }
+                }
             }
         }
-        // A place on the shore whose point falls just off the drawn coast is joined to the
-        // nearest land by a strip, so that it reads as a cape rather than an island.
-        for (const p of fit.points) {
-            if (p.kind !== 'row' || p.surface === 'lake' || p.surface === 'sea') continue;
-            if (cls.get(p.x, p.y) === LAND) continue;
-            const near = nearestLand(cls, p.x, p.y, 12);
-            if (!near) continue;
-            const [nx, ny] = near;
-            const steps = Math.max(Math.abs(nx - p.x), Math.abs(ny - p.y));
-            for (let i = 0; i <= steps; i++) {
-                const x = Math.round(p.x + ((nx - p.x) * i) / steps);
-                const y = Math.round(p.y + ((ny - p.y) * i) / steps);
-                for (const [dx, dy] of [[0, 0], [1, 0], [0, 1]]) landPatch.add((y + dy) * width + x + dx);
-            }
-        }
-        for (const k of landPatch) if (k >= 0 && k < cls.px.length) cls.px[k] = LAND;
         for (const k of lakePatch) if (k >= 0 && k < cls.px.length) cls.px[k] = LAKE;
     }
     // Straits narrower than a pixel are cut open along their course, so that the seas
@@ -245,6 +244,19 @@ export function renderPicture(fit, geo, recipe) {
             for (const [x, y] of channel(pl, (x, y) => cls.inside(x, y) && !clearPatch.has(y * width + x))) cls.set(x, y, SEA);
         }
     }
+    // Land that the geography does not give, per place whose disc was painted.
+    const addedLand = new Map();
+    for (const p of fit.points) {
+        if (p.kind !== 'row') continue;
+        for (let dy = -2; dy <= 2; dy++) {
+            for (let dx = -2; dx <= 2; dx++) {
+                const k = (p.y + dy) * width + p.x + dx;
+                if (cls.inside(p.x + dx, p.y + dy) && cls.px[k] === LAND && natural[k] !== LAND && !addedLand.has(k)) addedLand.set(k, p.id);
+            }
+        }
+    }
+    let addedTotal = 0;
+    for (let k = 0; k < cls.px.length; k++) if (cls.px[k] === LAND && natural[k] !== LAND) addedTotal++;
     const out = new Canvas(width, 200);
     for (let k = 0; k < out.px.length; k++) {
         out.px[k] = cls.px[k] === LAND ? colours.land : cls.px[k] === LAKE ? colours.lake : colours.sea;
@@ -272,7 +284,7 @@ export function renderPicture(fit, geo, recipe) {
         }
     }
     const plotShore = onLand(colours.lake);
-    for (const line of geo.shores) {
+    for (const line of layout.lake_shores === false ? [] : geo.shores) {
         if (!inArea(line, layout.area)) continue;
         for (const pl of projectLine(fit, line)) for (let i = 1; i < pl.length; i++) drawSegment(...pl[i - 1], ...pl[i], plotShore);
     }
@@ -286,5 +298,5 @@ export function renderPicture(fit, geo, recipe) {
     for (const [x0, y0, x1, y1] of layout.clear ?? []) {
         for (let y = y0; y <= y1; y++) for (let x = x0; x <= x1; x++) out.set(x, y, 0);
     }
-    return {canvas: out, cls};
+    return {canvas: out, cls, natural, pos, addedLand, addedTotal};
 }

@@ -2,15 +2,11 @@
 // drawn with: fitted points within their tolerance, listed ones with a reason, no folds.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import path from 'node:path';
-import {fileURLToPath} from 'node:url';
-import {loadInputs} from '../lib/sources.mjs';
-import {fitPicture, foldCheck} from '../lib/fit.mjs';
+import {foldCheck} from '../lib/fit.mjs';
+import {inputs, built} from './pictures.mjs';
 
-const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
-const inputs = loadInputs(repo, path.join(repo, 'content/maps/places.tsv'), path.join(repo, 'content/maps/recipe.json'));
 const {recipe, places} = inputs;
-const fits = Object.fromEntries(Object.keys(recipe.pictures).map((f) => [f, fitPicture(inputs, f)]));
+const fits = Object.fromEntries(Object.entries(built).map(([f, b]) => [f, b.fit]));
 
 test('the program tables are read in full', () => {
     assert.equal(inputs.catalogue.length, 96);
