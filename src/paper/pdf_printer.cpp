@@ -5,77 +5,22 @@
 
 #include <cmath>
 #include <map>
-#include <utility>
 #include <vector>
-
-#include "machine/font.h"
 
 namespace ondefica {
 
 namespace {
 
-// The 8x8 glyph spread over the cell like a nine-pin head's matrix: eight dot columns
-// across the cell's width, eight dot rows over the nine pins' height.
-constexpr double dot_pitch_x = cell_width_pt / 8;
-constexpr double dot_pitch_y = 9.0 / 8;
-constexpr double glyph_top = (cell_height_pt - 9.0) / 2;
-constexpr double dot_radius = 0.46;
-// A second strike of the line lands a little lower; an emphasized dot is struck again
-// half a dot further on (1/120 inch).
-constexpr double double_strike_drop = 0.35;
-constexpr double emphasis_shift = 0.6;
-// Each pass of the head leaves this much of the ribbon's ink: two passes print darker.
-constexpr double ink_alpha = 0.72;
-
-struct Dot {
-    double x, y;
-};
-
-// The dots of one glyph in a pass, relative to the cell's top-left corner.
-std::vector<Dot> glyph_dots(std::uint8_t code, const PrintStyle& style) {
-    const Glyph& g = font_cp860[code];
-    const auto on = [&](int row, int col) {
-        return row >= 0 && row < 8 && col >= 0 && col < 8 &&
-               ((g[static_cast<std::size_t>(row)] >> (7 - col)) & 1);
-    };
-    // In double width every column of the glyph is struck twice, one dot step apart.
-    const int stretch = style.double_width ? 2 : 1;
-    std::vector<Dot> dots;
-    const auto put = [&](double col, double row) {
-        dots.push_back({(col + 0.5) * dot_pitch_x, glyph_top + (row + 0.5) * dot_pitch_y});
-    };
-    for (int row = 0; row < 8; ++row) {
-        for (int col = 0; col < 8; ++col) {
-            if (!on(row, col)) continue;
-            for (int s = 0; s < stretch; ++s) put(col * stretch + s, row);
-            if (style.letter_quality) {
-                // near letter quality fills between neighbouring dots
-                if (on(row, col + 1)) put(col * stretch + stretch - 0.5, row);
-                if (on(row + 1, col))
-                    for (int s = 0; s < stretch; ++s) put(col * stretch + s, row + 0.5);
-            }
-        }
-    }
-    return dots;
-}
-
 void draw_glyph(cairo_t* cr, std::uint8_t code, const PrintStyle& style) {
-    const std::vector<Dot> dots = glyph_dots(code, style);
+    const std::vector<InkDot> dots = glyph_dots(code, style);
     if (dots.empty()) return;
-    std::vector<std::pair<double, double>> passes = {{0, 0}};
-    if (style.emphasized) passes.push_back({emphasis_shift, 0});
-    if (style.double_strike) {
-        const std::size_t n = passes.size();
-        for (std::size_t i = 0; i < n; ++i)
-            passes.push_back({passes[i].first, passes[i].second + double_strike_drop});
-    }
-    for (const auto& [dx, dy] : passes) {
+    for (const InkDot& pass : strike_passes(style)) {
         cairo_new_path(cr);
-        for (const Dot& d : dots) {
+        for (const InkDot& d : dots) {
             cairo_new_sub_path(cr);
-            cairo_arc(cr, d.x + dx, d.y + dy, dot_radius, 0, 2 * M_PI);
+            cairo_arc(cr, d.x + pass.x, d.y + pass.y, dot_radius_pt, 0, 2 * M_PI);
         }
-        cairo_set_source_rgba(cr, 0.08, 0.08, 0.12, ink_alpha);
+        cairo_set_source_rgba(cr, ink_rgb[0], ink_rgb[1], ink_rgb[2], ink_alpha);
         cairo_fill(cr);
     }
 }
@@ -121,8 +66,9 @@ bool write_printed_pdf(const DotMatrixPrinter& paper, const std::string& path, s
     for (int page = 0; page < pages; ++page) {
         for (; next < printed.size() && printed[next].page == page; ++next) {
             const PrintedCharacter& c = printed[next];
-            const double x = first_column_pt + c.column * cell_width_pt;
-            const double y = first_line_pt + c.line * cell_height_pt;
+            const InkDot corner = cell_corner(c);
+            const double x = corner.x;
+            const double y = corner.y;
             cairo_set_source_surface(cr, glyph(c.code, c.style), x, y);
             cairo_rectangle(cr, x - 1, y - 1, c.width() * cell_width_pt + 2, cell_height_pt + 2);
             cairo_fill(cr);

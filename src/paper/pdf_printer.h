@@ -5,18 +5,9 @@
 #include <string>
 
 #include "paper/dot_matrix.h"
+#include "paper/ink.h"
 
 namespace ondefica {
-
-// A4 paper, in points (1/72 inch).
-inline constexpr double paper_width_pt = 595.2756;
-inline constexpr double paper_height_pt = 841.8898;
-// A character cell: a tenth of an inch wide, a sixth of an inch high.
-inline constexpr double cell_width_pt = 72.0 / 10;
-inline constexpr double cell_height_pt = 72.0 / 6;
-// The 80 columns and 66 lines sit in the middle of the sheet.
-inline constexpr double first_column_pt = (paper_width_pt - paper_columns * cell_width_pt) / 2;
-inline constexpr double first_line_pt = (paper_height_pt - paper_lines * cell_height_pt) / 2;
 
 // Writes every page the paper has moved through (at least one) to `path`; false and a
 // reason in `error` when the file cannot be written.

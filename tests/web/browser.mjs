@@ -139,9 +139,22 @@ export async function launch({ width = 1280, height = 1000, touch = false } = {}
     },
     async close() {
       try { await client.close(); } catch { /* gone already */ }
+      const exited = new Promise((r) => child.once("exit", r));
       child.kill("SIGTERM");
-      await new Promise((r) => { child.once("exit", r); setTimeout(r, 3000); });
-      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+      const gone = await Promise.race([exited.then(() => true), sleep(5000).then(() => false)]);
+      if (!gone) {
+        child.kill("SIGKILL");
+        await exited;
+      }
+      // The browser's helpers may still be writing for a moment.
+      for (let i = 0; i < 20; ++i) {
+        try {
+          fs.rmSync(profile, { recursive: true, force: true });
+          break;
+        } catch {
+          await sleep(250);
+        }
+      }
     },
   };
   return browser;

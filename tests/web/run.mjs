@@ -212,13 +212,16 @@ try {
     sameDisplay(memory, want.menu, "menu");
     await sameCanvas(b, want.menu, 1, "menu");
     await b.screenshot(path.join(workDir, "page-menu.png"));
+    // Once the title's music has played out.
+    await b.until("OndeFica.audioResting()", 60000, "the music's end");
+    await sleep(1000);
     const pids = rendererPids(b.pid);
     assert(pids.length > 0, "no renderer process found");
     const before = cpuSeconds(pids);
     await sleep(5000);
     const share = (cpuSeconds(pids) - before) / 5;
     console.log(`     renderer CPU at the menu: ${(share * 100).toFixed(2)} % of a core`);
-    assert(share < 0.03, `the tab uses ${(share * 100).toFixed(1)} % of a core while waiting`);
+    assert(share < 0.02, `the tab uses ${(share * 100).toFixed(1)} % of a core while waiting`);
   });
 
   await check("while the tab is hidden the machine and its time stand still", async () => {

@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "hosts/display_layout.h"
-#include "machine/cp860.h"
+#include "hosts/web/page_keys.h"
 #include "machine/display_image.h"
-#include "machine/font.h"
 #include "machine/screen_text.h"
 
 // ---- the page's side (page/host.js defines `OndeFica`)
@@ -24,8 +25,9 @@ EM_JS(void, page_show, (const std::uint32_t* pixels, int mode), { OndeFica.show(
 EM_JS(void, page_sound,
       (double delay_ms, double start_s, double hz, double length_s, double sounding_s, int kind),
       { OndeFica.sound(delay_ms, start_s, hz, length_s, sounding_s, kind); });
-EM_JS(void, page_printed, (const std::uint32_t* characters, int count, int pages),
-      { OndeFica.printed(characters, count, pages); });
+EM_JS(void, page_printed,
+      (const std::uint32_t* characters, int count, const double* ink, int ink_count, int pages),
+      { OndeFica.printed(characters, count, ink, ink_count, pages); });
 EM_JS(void, page_started, (), { OndeFica.started(); });
 EM_JS(void, page_ended, (int status), { OndeFica.ended(status); });
 // The page's clock setting ("" when its address gives none), to be freed.
@@ -70,6 +72,9 @@ class PageSpeaker final : public SoundSink {
 bool PagePrinter::deliver(const DotMatrixPrinter& paper, std::string&) {
     // Each character as two words: page (8 bits), line, column, style (4 bits); its code.
     std::vector<std::uint32_t> words;
+    // The ink, stroke by stroke (one pass of the head over one character): the count of
+    // its dots and its page, then the dots' x and y on the page, in points.
+    std::vector<double> ink;
     for (const PrintedCharacter& c : paper.characters()) {
         const std::uint32_t style =
             (c.style.double_strike ? 1u : 0u) | (c.style.emphasized ? 2u : 0u) |
@@ -78,8 +83,20 @@ bool PagePrinter::deliver(const DotMatrixPrinter& paper, std::string&) {
                         static_cast<std::uint32_t>(c.line) << 16 |
                         static_cast<std::uint32_t>(c.column) << 8 | style);
         words.push_back(c.code);
+        const std::vector<InkDot> dots = glyph_dots(c.code, c.style);
+        if (dots.empty()) continue;
+        const InkDot corner = cell_corner(c);
+        for (const InkDot& pass : strike_passes(c.style)) {
+            ink.push_back(static_cast<double>(dots.size()));
+            ink.push_back(c.page);
+            for (const InkDot& d : dots) {
+                ink.push_back(corner.x + pass.x + d.x);
+                ink.push_back(corner.y + pass.y + d.y);
+            }
+        }
     }
-    page_printed(words.data(), static_cast<int>(paper.characters().size()), paper.page_count());
+    page_printed(words.data(), static_cast<int>(paper.characters().size()), ink.data(),
+                 static_cast<int>(ink.size()), std::max(1, paper.page_count()));
     return true;
 }
 
@@ -182,33 +199,21 @@ void page_program_ended(int status) {
 
 extern "C" {
 
-// A key press: a character, or character 0 and a PC scan code.
-EMSCRIPTEN_KEEPALIVE void ondefica_key(int ch, int scan) {
-    if (ondefica::WebHost* host = ondefica::page_host())
-        host->key({static_cast<std::uint8_t>(ch & 0xFF), static_cast<std::uint8_t>(scan & 0xFF)});
+// Where the page writes a key event's `key` and `code`, as two UTF-8 strings of up to 31
+// bytes each.
+EMSCRIPTEN_KEEPALIVE char* ondefica_key_buffer() {
+    static char buffer[64];
+    return buffer;
 }
 
-// A typed character (a Unicode code point): its code page 860 byte, when it has one.
-EMSCRIPTEN_KEEPALIVE int ondefica_char(int code_point) {
+// The key event in the buffer for the program: 1 when it is a key the program knows.
+EMSCRIPTEN_KEEPALIVE int ondefica_page_key() {
+    const char* buffer = ondefica_key_buffer();
     ondefica::WebHost* host = ondefica::page_host();
-    if (!host || code_point < 32 || code_point > 0xFFFF) return 0;
-    const auto c = static_cast<std::uint32_t>(code_point);
-    std::string utf8;
-    if (c < 0x80) {
-        utf8 += static_cast<char>(c);
-    } else if (c < 0x800) {
-        utf8 += static_cast<char>(0xC0 | (c >> 6));
-        utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        utf8 += static_cast<char>(0xE0 | (c >> 12));
-        utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    const ondefica::Cp860Conversion converted = ondefica::utf8_to_cp860(utf8);
-    if (!converted.ok() || converted.bytes.size() != 1) return 0;
-    const auto byte = static_cast<std::uint8_t>(converted.bytes[0]);
-    if (byte < 32) return 0;
-    host->key({byte, 0});
+    const auto press = ondefica::page_key(std::string_view(buffer, strnlen(buffer, 32)),
+                                          std::string_view(buffer + 32, strnlen(buffer + 32, 32)));
+    if (!host || !press) return 0;
+    host->key(*press);
     return 1;
 }
 
@@ -257,9 +262,14 @@ EMSCRIPTEN_KEEPALIVE const char* ondefica_screen_text() {
     return text.c_str();
 }
 
-// The 256 glyphs of the display font, 8 bytes each: the printed page is drawn with them.
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* ondefica_font() {
-    return ondefica::font_cp860[0].data();
+// The sheet and its ink: width and height (points), a dot's radius, the ink's alpha, red,
+// green and blue.
+EMSCRIPTEN_KEEPALIVE const double* ondefica_paper() {
+    static const double paper[] = {ondefica::paper_width_pt, ondefica::paper_height_pt,
+                                   ondefica::dot_radius_pt,  ondefica::ink_alpha,
+                                   ondefica::ink_rgb[0],     ondefica::ink_rgb[1],
+                                   ondefica::ink_rgb[2]};
+    return paper;
 }
 
 }  // extern "C"

@@ -10,6 +10,7 @@
 
 #include "machine/host.h"
 #include "machine/picture.h"
+#include "paper/ink.h"
 #include "paper/printer.h"
 
 namespace ondefica {

@@ -103,34 +103,14 @@ var OndeFica = (function () {
     if (times.firstFrame === null && shown) times.firstFrame = performance.now();
   }
 
-  // ---- the keyboard: PC keys as the program knows them (character, scan code)
-  const special = {
-    ArrowUp: [0, 72], ArrowDown: [0, 80], ArrowLeft: [0, 75], ArrowRight: [0, 77],
-    Enter: [13, 28], Escape: [27, 1], Backspace: [8, 14], Tab: [9, 15],
-    Home: [0, 71], End: [0, 79], PageUp: [0, 73], PageDown: [0, 81],
-    Insert: [0, 82], Delete: [0, 83],
-    F1: [0, 59], F2: [0, 60], F3: [0, 61], F4: [0, 62], F5: [0, 63],
-    F6: [0, 64], F7: [0, 65], F8: [0, 66], F9: [0, 67], F10: [0, 68],
-  };
-  // The keypad's keys are its cursor keys whatever Num Lock says.
-  const keypad = {
-    Numpad8: "ArrowUp", Numpad2: "ArrowDown", Numpad4: "ArrowLeft", Numpad6: "ArrowRight",
-    Numpad7: "Home", Numpad1: "End", Numpad9: "PageUp", Numpad3: "PageDown",
-    Numpad0: "Insert", NumpadDecimal: "Delete", NumpadEnter: "Enter",
-  };
-
-  // One key for the program; true when it took it.
+  // ---- the keyboard: the program turns a key event's `key` and `code` into its own
+  // press (page_keys.h); true when it took the key.
   function press(key, code) {
     if (!running) return false;
-    const name = keypad[code] || key;
-    const pc = special[name];
-    if (pc) {
-      Module._ondefica_key(pc[0], pc[1]);
-    } else if (Array.from(key).length === 1) {
-      if (!Module._ondefica_char(key.codePointAt(0))) return false;
-    } else {
-      return false;
-    }
+    const buffer = Module._ondefica_key_buffer();
+    stringToUTF8(key, buffer, 32);
+    stringToUTF8(code, buffer + 32, 32);
+    if (!Module._ondefica_page_key()) return false;
     startSound();
     wakeUp();
     return true;
@@ -280,14 +260,10 @@ var OndeFica = (function () {
     }, () => {});
   }
 
-  // ---- the printed page
-  // Geometry of the paper as the PDF printer lays it out, in points (1/72 inch).
-  const paperW = 595.2756, paperH = 841.8898;
-  const cellW = 72 / 10, cellH = 72 / 6;
-  const firstColumn = (paperW - 80 * cellW) / 2, firstLine = (paperH - 66 * cellH) / 2;
+  // ---- the printed page: the dots of the paper's ink as the program lays them out
   const lastPrint = { pages: 0, characters: [] };
 
-  function printed(words, count, pages) {
+  function printed(words, count, ink, inkCount, pages) {
     const w = HEAPU32.subarray(words >> 2, (words >> 2) + count * 2);
     const chars = [];
     for (let i = 0; i < count; ++i) {
@@ -297,68 +273,40 @@ var OndeFica = (function () {
     }
     lastPrint.pages = pages;
     lastPrint.characters = chars;
-    drawPaper(chars, Math.max(1, pages));
+    drawPaper(HEAPF64.slice(ink >> 3, (ink >> 3) + inkCount), pages);
     $("printing").classList.add("on");
     $("close-button").focus();
   }
 
-  function drawPaper(chars, pages) {
-    const font = Module._ondefica_font();
+  function drawPaper(ink, pages) {
+    const at = Module._ondefica_paper() >> 3;
+    const g = HEAPF64.subarray(at, at + 7);
+    const width = g[0], height = g[1], radius = g[2], alpha = g[3];
+    const colour = "rgba(" + Math.round(g[4] * 255) + ", " + Math.round(g[5] * 255) + ", " +
+                   Math.round(g[6] * 255) + ", " + alpha + ")";
     const scale = 2;  // pixels a point
     const paper = $("paper");
-    paper.width = Math.round(paperW * scale);
-    paper.height = Math.round(paperH * scale * pages);
-    paper.style.width = Math.round(paperW * 1.25) + "px";
+    paper.width = Math.round(width * scale);
+    paper.height = Math.round(height * scale * pages);
+    paper.style.width = Math.round(width * 1.25) + "px";
     const c = paper.getContext("2d");
     c.fillStyle = "#fff";
     c.fillRect(0, 0, paper.width, paper.height);
     c.scale(scale, scale);
-    for (let p = 1; p < pages; ++p) {
-      c.fillStyle = "#ccc";
-      c.fillRect(0, p * paperH - 0.5, paperW, 1);
-    }
-    c.fillStyle = "rgba(20, 20, 31, 0.72)";
-    for (const ch of chars) {
-      const x = firstColumn + ch.column * cellW;
-      const y = ch.page * paperH + firstLine + ch.line * cellH;
-      for (const pass of passes(ch.style)) {
-        c.beginPath();
-        for (const d of glyphDots(font, ch.code, ch.style)) {
-          c.moveTo(x + d[0] + pass[0] + 0.46, y + d[1] + pass[1]);
-          c.arc(x + d[0] + pass[0], y + d[1] + pass[1], 0.46, 0, 2 * Math.PI);
-        }
-        c.fill();
+    c.fillStyle = "#ccc";
+    for (let p = 1; p < pages; ++p) c.fillRect(0, p * height - 0.5, width, 1);
+    // One fill a stroke of the head, so that a second pass darkens the ink.
+    c.fillStyle = colour;
+    for (let i = 0; i < ink.length;) {
+      const n = ink[i], top = ink[i + 1] * height;
+      i += 2;
+      c.beginPath();
+      for (let k = 0; k < n; ++k, i += 2) {
+        c.moveTo(ink[i] + radius, top + ink[i + 1]);
+        c.arc(ink[i], top + ink[i + 1], radius, 0, 2 * Math.PI);
       }
+      c.fill();
     }
-  }
-
-  function passes(style) {
-    const list = [[0, 0]];
-    if (style & 2) list.push([0.6, 0]);
-    if (style & 1) for (const pass of list.slice()) list.push([pass[0], pass[1] + 0.35]);
-    return list;
-  }
-
-  // The 8x8 glyph over the cell like a nine-pin head: eight dot columns across the cell,
-  // eight dot rows over the nine pins' height; near letter quality fills between dots.
-  function glyphDots(font, code, style) {
-    const pitchX = cellW / 8, pitchY = 9 / 8, top = (cellH - 9) / 2;
-    const on = (row, col) => row >= 0 && row < 8 && col >= 0 && col < 8 &&
-                             ((HEAPU8[font + code * 8 + row] >> (7 - col)) & 1) === 1;
-    const stretch = style & 4 ? 2 : 1;
-    const dots = [];
-    const put = (col, row) => dots.push([(col + 0.5) * pitchX, top + (row + 0.5) * pitchY]);
-    for (let row = 0; row < 8; ++row) {
-      for (let col = 0; col < 8; ++col) {
-        if (!on(row, col)) continue;
-        for (let s = 0; s < stretch; ++s) put(col * stretch + s, row);
-        if (style & 8) {
-          if (on(row, col + 1)) put(col * stretch + stretch - 0.5, row);
-          if (on(row + 1, col)) for (let s = 0; s < stretch; ++s) put(col * stretch + s, row + 0.5);
-        }
-      }
-    }
-    return dots;
   }
 
   function closePaper() {
@@ -432,6 +380,8 @@ var OndeFica = (function () {
     wait, show, sound, printed, ended, started, failed, clockSetting, setUp,
     screenText, displayMemory, sourcePixels, times, soundLog, scheduled, lastPrint,
     running: () => running,
+    // Whether the page's audio stands still (nothing left to play, or never started).
+    audioResting: () => !audio || audio.state !== "running",
   };
 })();
 

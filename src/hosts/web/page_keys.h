@@ -1,0 +1,78 @@
+// The browser's keys as the PC's: a key event's `key` (what the key means) and `code` (where
+// it sits) give the press the program sees. Plain C++, so that it is tested natively too.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "machine/cp860.h"
+#include "machine/pc_keys.h"
+
+namespace ondefica {
+
+struct PageKey {
+    std::string_view name;
+    KeyPress press;
+};
+
+// The keypad's keys are its cursor and editing keys whatever Num Lock says (by `code`).
+inline constexpr std::array<PageKey, 11> keypad_keys = {{
+    {"Numpad8", key_up},
+    {"Numpad2", key_down},
+    {"Numpad4", key_left},
+    {"Numpad6", key_right},
+    {"Numpad7", key_home},
+    {"Numpad1", key_end},
+    {"Numpad9", key_page_up},
+    {"Numpad3", key_page_down},
+    {"Numpad0", key_insert},
+    {"NumpadDecimal", key_delete},
+    {"NumpadEnter", key_enter},
+}};
+
+// The keys without a character of their own, by `key`.
+inline constexpr std::array<PageKey, 25> named_page_keys = {{
+    {"ArrowUp", key_up},
+    {"ArrowDown", key_down},
+    {"ArrowLeft", key_left},
+    {"ArrowRight", key_right},
+    {"Enter", key_enter},
+    {"Escape", key_esc},
+    {"Backspace", key_backspace},
+    {"Tab", key_tab},
+    {"Home", key_home},
+    {"End", key_end},
+    {"PageUp", key_page_up},
+    {"PageDown", key_page_down},
+    {"Insert", key_insert},
+    {"Delete", key_delete},
+    {" ", key_space},
+    {"F1", function_key(1)},
+    {"F2", function_key(2)},
+    {"F3", function_key(3)},
+    {"F4", function_key(4)},
+    {"F5", function_key(5)},
+    {"F6", function_key(6)},
+    {"F7", function_key(7)},
+    {"F8", function_key(8)},
+    {"F9", function_key(9)},
+    {"F10", function_key(10)},
+}};
+
+// The press of a key event; nothing for a key the program has no use for (Shift, F11, a
+// dead key, a character without a byte in code page 860).
+inline std::optional<KeyPress> page_key(std::string_view key, std::string_view code) {
+    for (const PageKey& k : keypad_keys)
+        if (k.name == code) return k.press;
+    for (const PageKey& k : named_page_keys)
+        if (k.name == key) return k.press;
+    // One character as typed, Portuguese letters as their code page 860 bytes.
+    const Cp860Conversion c = utf8_to_cp860(key);
+    if (!c.ok() || c.bytes.size() != 1) return std::nullopt;
+    const auto byte = static_cast<std::uint8_t>(c.bytes[0]);
+    if (byte < 32) return std::nullopt;
+    return KeyPress{byte, 0};
+}
+
+}  // namespace ondefica
