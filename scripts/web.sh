@@ -9,11 +9,16 @@ test_too=false
 [[ "${1:-}" == "--test" ]] && test_too=true
 
 packages=(emscripten node-acorn cmake)
-$test_too && packages+=(chromium nodejs npm)
+$test_too && packages+=(chromium)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# node and npm may come with the machine rather than from Debian.
+if $test_too; then
+  command -v node >/dev/null || missing+=(nodejs)
+  command -v npm >/dev/null || missing+=(npm)
+fi
 if (( ${#missing[@]} )); then
   echo "Installing: ${missing[*]}"
   sudo_cmd=()

@@ -11,11 +11,11 @@ import path from "node:path";
 import { launch, sleep } from "./browser.mjs";
 import { cpuSeconds, rendererPids } from "./processes.mjs";
 
-const [pageFile, nativeBinary, workDir] = process.argv.slice(2);
-if (!pageFile || !nativeBinary || !workDir) {
+if (process.argv.length !== 5) {
   console.error("usage: node run.mjs PAGE NATIVE_BINARY WORK_DIR");
   process.exit(2);
 }
+const [pageFile, nativeBinary, workDir] = process.argv.slice(2).map((p) => path.resolve(p));
 fs.mkdirSync(workDir, { recursive: true });
 const clock = "2025-12-18 12:00:00";
 const clockQuery = "relogio=" + encodeURIComponent(clock);
@@ -378,6 +378,26 @@ try {
   });
 } finally {
   await t.close();
+}
+
+// A browser without scripts, and one without WebAssembly: a plain message in Portuguese.
+const n = await launch({ width: 800, height: 600 });
+try {
+  await check("without scripts or WebAssembly the page says so in Portuguese", async () => {
+    await n.client.Emulation.setScriptExecutionDisabled({ value: true });
+    await n.open(pageFile);
+    const off = await n.eval("document.body.innerText");
+    assert(off.includes("Este atlas precisa de JavaScript"), "with scripts off the page shows: " + off.slice(0, 200));
+    await n.client.Emulation.setScriptExecutionDisabled({ value: false });
+    await n.client.Page.addScriptToEvaluateOnNewDocument({ source: "delete window.WebAssembly;" });
+    await n.open(pageFile);
+    const shown = await n.eval("document.getElementById('no-wasm').classList.contains('on') && document.getElementById('atlas').hidden");
+    assert(shown, "without WebAssembly the page does not say so");
+    const text = await n.eval("document.getElementById('no-wasm').innerText");
+    assert(text.includes("falta-lhe o WebAssembly"), "the message reads: " + text);
+  });
+} finally {
+  await n.close();
 }
 
 console.log(`${passed} passed, ${failed} failed`);
