@@ -59,6 +59,12 @@ function nativeStates() {
   const quiz = native("quiz", [...toMenu, ...keys("DOWN", 6), "key ENTER", "wait 3", "dump quiz"]);
   const chooser2 = native("chooser-2", [...toMenu, "key DOWN", "wait 1", "key ENTER", "wait 3",
                                         "dump chooser-2"]);
+  // A damaged picture: the menu's icons cut short.
+  const damaged = path.join(workDir, "damaged-data");
+  fs.rmSync(damaged, { recursive: true, force: true });
+  fs.cpSync(path.join(path.dirname(nativeBinary), "data"), damaged, { recursive: true });
+  fs.truncateSync(path.join(damaged, "ICONES.PIC"), 100);
+  const damagedMenu = native("damaged-menu", [...toMenu, "dump damaged-menu"], ["--data", damaged]);
   const printBytes = path.join(workDir, "print.raw");
   fs.rmSync(printBytes, { force: true });
   native("print", [...toPage, "key I", "wait 5"], ["--printer", "raw:" + printBytes]);
@@ -67,7 +73,7 @@ function nativeStates() {
   return {
     title: dumpMemory(title), menu: dumpMemory(menu), page: dumpMemory(page), locatorPhases,
     search: dumpMemory(search), chart: dumpMemory(chart), chartMap: dumpMemory(chartMap),
-    quiz: dumpMemory(quiz), chooser2: dumpMemory(chooser2),
+    quiz: dumpMemory(quiz), chooser2: dumpMemory(chooser2), damagedMenu: dumpMemory(damagedMenu),
     printed: fs.readFileSync(printBytes), soundLog,
   };
 }
@@ -378,6 +384,24 @@ try {
   });
 } finally {
   await t.close();
+}
+
+// A data file damaged inside the page: the program says so as the native one does.
+const d = await launch({ width: 1280, height: 1000 });
+try {
+  await check("a damaged picture inside the page gives the native program's message", async () => {
+    await d.client.Page.addScriptToEvaluateOnNewDocument({ source: `window.Module = { preRun: [() => {
+      FS.writeFile("/data/ICONES.PIC", FS.readFile("/data/ICONES.PIC").subarray(0, 100)); }] };` });
+    await d.open(pageFile, clockQuery);
+    await d.untilText("Prima uma tecla", 30000);
+    await d.key("Space");
+    const text = await d.untilText("ICONES.PIC");
+    assert(text.includes("FICHEIRO DANIFICADO: ICONES.PIC"), "the menu says: " + text);
+    sameDisplay(await d.settle(), want.damagedMenu, "menu with damaged icons");
+    assert(d.problems.length === 0, d.problems.join("\n"));
+  });
+} finally {
+  await d.close();
 }
 
 // A browser without scripts, and one without WebAssembly: a plain message in Portuguese.
