@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "launch/headless_run.h"
+#include "launch/language.h"
 #include "launch/run.h"
 #if ONDEFICA_HAVE_WINDOW
 #include "hosts/window/window_host.h"
@@ -17,7 +18,8 @@ int run_headless(const HostOptions& options) {
     if (!options.script.empty()) {
         std::ifstream in(options.script, std::ios::binary);
         if (!in) {
-            std::fprintf(stderr, "ondefica: cannot read the script %s\n", options.script.c_str());
+            std::fprintf(stderr, "ondefica: %s\n",
+                         format(tr("cannot read the script %s"), options.script).c_str());
             return 2;
         }
         std::ostringstream all;
@@ -59,18 +61,21 @@ int run_window(const HostOptions& options) {
     settings.fullscreen = options.fullscreen;
     settings.fast = options.fast;
     settings.mute = options.mute;
+    settings.volume = options.volume;
+    settings.title = tr("Onde Fica? - an atlas of the world's places");
     auto host = open_window(settings, error);
     if (!host) {
-        std::fprintf(stderr,
-                     "ondefica: no display is available for the window (%s); try --headless\n",
-                     error.c_str());
+        std::fprintf(
+            stderr, "ondefica: %s\n",
+            format(tr("no display is available for the window (%s); try --headless"), error)
+                .c_str());
         return 1;
     }
     const auto run = run_in_host(std::move(host), std::move(*parts));
     return run->exited ? run->exit_status : 0;
 #else
     (void)options;
-    std::fputs("ondefica: this build has no window; use --headless\n", stderr);
+    std::fprintf(stderr, "ondefica: %s\n", tr("this build has no window; use --headless"));
     return 1;
 #endif
 }
