@@ -13,7 +13,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client")
 # The first line is the synopsis; the rest, the long description.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "educational atlas of the world's places, in Portuguese
-Onde Fica? (\"where is it?\") shows 96 natural wonders, works of art, great
+Onde Fica? (where is it?) shows 96 natural wonders, works of art, great
 monuments and famous places on maps, with a page of text about each that can
 be printed. It searches the world map for the places inside a movable target,
 draws bar charts of the largest deserts, mountains, islands, lakes, rivers and

@@ -13,10 +13,10 @@ build=build-package
 
 # The package is built with Debian's hardening flags.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-export CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
-export LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-  -DONDEFICA_TESTS=OFF >/dev/null
+  -DONDEFICA_TESTS=OFF -Wno-dev \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 (cd "$build" && fakeroot cpack -G DEB --config CPackConfig.cmake >/dev/null)
 deb=$(ls "$build"/ondefica_*.deb)
@@ -58,16 +58,16 @@ if command -v Xvfb >/dev/null && command -v gtk-launch >/dev/null && command -v 
   display=:$((500 + RANDOM % 400))
   Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb=$!
-  trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+  trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
   export DISPLAY=$display
   for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
   openbox >/dev/null 2>&1 &
   wm=$!
-  trap 'kill $wm $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+  trap 'kill $wm $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
   HOME=$work XDG_CONFIG_HOME=$work/config SDL_AUDIODRIVER=dummy gtk-launch ondefica
   win=
   for _ in $(seq 100); do
-    win=$(xdotool search --name "Onde Fica" 2>/dev/null | head -1)
+    win=$(xdotool search --name "Onde Fica" 2>/dev/null | head -1) || true
     [[ -n "$win" ]] && break
     sleep 0.1
   done
@@ -79,7 +79,7 @@ if command -v Xvfb >/dev/null && command -v gtk-launch >/dev/null && command -v 
   for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$pid" 2>/dev/null && fail "closing the window did not end the program"
   echo "started from the desktop entry: $build/desktop-start.png"
-  kill $wm $xvfb 2>/dev/null
+  kill $wm $xvfb 2>/dev/null || true
   unset DISPLAY
 fi
 "${sudo_cmd[@]}" dpkg --purge ondefica
