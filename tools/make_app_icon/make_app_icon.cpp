@@ -85,7 +85,8 @@ std::string svg_icon(const IconSource& icon, int size) {
     out += line;
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width;) {
-            const std::uint32_t colour = image.pixels[static_cast<std::size_t>(y) * image.width + x];
+            const std::uint32_t colour =
+                image.pixels[static_cast<std::size_t>(y) * image.width + x];
             int end = x + 1;
             while (end < image.width &&
                    image.pixels[static_cast<std::size_t>(y) * image.width + end] == colour)
