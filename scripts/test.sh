@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite: the normal build (with the window host's
 # tests under Xvfb), then the same suite under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then short fuzzing runs and the check that the committed map pictures regenerate exactly.
+# then short fuzzing runs, the check that the committed map pictures regenerate exactly, and
+# the Debian package (built, checked with lintian, installed, run and removed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -28,4 +29,7 @@ if [[ -x tools/make_maps/check.sh ]]; then
   echo "== map pictures"
   tools/make_maps/check.sh
 fi
+echo "== Debian package"
+scripts/package.sh --check
+
 echo "== all tests passed"

@@ -20,6 +20,9 @@ wm=$!
 trap 'kill $xvfb $wm 2>/dev/null; kill $app 2>/dev/null' EXIT
 sleep 0.5
 fail() { echo "FAIL: $*"; exit 1; }
+# The user's settings and language stay out of the test.
+export XDG_CONFIG_HOME=$out/no-settings LC_ALL=C
+unset LANGUAGE
 
 start() {
   SDL_AUDIODRIVER=dummy "$binary" --data "$data" "$@" 2>"$out/stderr.txt" &

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "launch/headless_run.h"
+#include "launch/language.h"
 #include "launch/run.h"
 #if ONDEFICA_HAVE_WINDOW
 #include <dlfcn.h>
@@ -22,7 +23,8 @@ int run_headless(const HostOptions& options) {
     if (!options.script.empty()) {
         std::ifstream in(options.script, std::ios::binary);
         if (!in) {
-            std::fprintf(stderr, "ondefica: cannot read the script %s\n", options.script.c_str());
+            std::fprintf(stderr, "ondefica: %s\n",
+                         format(tr("cannot read the script %s"), options.script).c_str());
             return 2;
         }
         std::ostringstream all;
@@ -56,7 +58,9 @@ namespace {
 
 // Loads the window module and opens the window; nothing, with the reason, when the module
 // cannot be found or loaded or there is no display.
-std::unique_ptr<Host> load_window(const WindowSettings& settings, std::string& error) {
+// `loaded`: whether the module was found and loaded (else the failure is not the display's).
+std::unique_ptr<Host> load_window(const WindowSettings& settings, bool& loaded,
+                                  std::string& error) {
     namespace fs = std::filesystem;
     const char* name = "ondefica-window.so";
     std::vector<fs::path> places;
@@ -81,6 +85,7 @@ std::unique_ptr<Host> load_window(const WindowSettings& settings, std::string& e
             load_error = place.string() + " has no window host";
             continue;
         }
+        loaded = true;
         return std::unique_ptr<Host>(entry(settings, error));
     }
     error = load_error.empty() ? "the window host " + std::string(name) + " is not installed"
@@ -104,18 +109,28 @@ int run_window(const HostOptions& options) {
     settings.fullscreen = options.fullscreen;
     settings.fast = options.fast;
     settings.mute = options.mute;
-    auto host = load_window(settings, error);
+    settings.volume = options.volume;
+    settings.title = tr("Onde Fica? - an atlas of the world's places");
+    bool loaded = false;
+    auto host = load_window(settings, loaded, error);
+    if (!loaded) {
+        std::fprintf(
+            stderr, "ondefica: %s\n",
+            format(tr("the window host cannot be loaded (%s); try --headless"), error).c_str());
+        return 1;
+    }
     if (!host) {
-        std::fprintf(stderr,
-                     "ondefica: no display is available for the window (%s); try --headless\n",
-                     error.c_str());
+        std::fprintf(
+            stderr, "ondefica: %s\n",
+            format(tr("no display is available for the window (%s); try --headless"), error)
+                .c_str());
         return 1;
     }
     const auto run = run_in_host(std::move(host), std::move(*parts));
     return run->exited ? run->exit_status : 0;
 #else
     (void)options;
-    std::fputs("ondefica: this build has no window; use --headless\n", stderr);
+    std::fprintf(stderr, "ondefica: %s\n", tr("this build has no window; use --headless"));
     return 1;
 #endif
 }

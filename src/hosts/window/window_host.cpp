@@ -30,6 +30,8 @@ constexpr int sample_rate = 44100;
 // keeping the gaps between them, with short ramps at the edges so notes do not click.
 class Speaker final : public SoundSink {
   public:
+    // `volume` from 0 to 100; 50 is a tenth of the full swing each way.
+    explicit Speaker(int volume) : amplitude_(std::clamp(volume, 0, 100) * 100.0) {}
     bool open() {
         SDL_AudioSpec want{};
         want.freq = sample_rate;
@@ -85,10 +87,11 @@ class Speaker final : public SoundSink {
                 cursor_us_ += us_per_sample;
                 break;
             }
-            out[i] = static_cast<Sint16>(value * 5000);
+            out[i] = static_cast<Sint16>(value * amplitude_);
         }
     }
 
+    double amplitude_;
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioSpec have_{};
     std::mutex mutex_;
@@ -130,8 +133,8 @@ class WindowHost final : public Host {
         }
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow("Onde Fica", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                                   h, flags);
+        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, w, h, flags);
         if (!window_) {
             error = SDL_GetError();
             return false;
@@ -146,7 +149,7 @@ class WindowHost final : public Host {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         SDL_UpdateWindowSurface(window_);
         if (!options_.mute && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-            speaker_ = std::make_unique<Speaker>();
+            speaker_ = std::make_unique<Speaker>(options_.volume);
             if (!speaker_->open()) speaker_.reset();  // no audio device: silent, timing kept
         }
         start_ = Clock::now();

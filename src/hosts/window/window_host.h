@@ -14,6 +14,8 @@ struct WindowSettings {
     bool fullscreen = false;
     bool fast = false;  // emulated time runs ahead of real time but while waiting for a key
     bool mute = false;
+    int volume = 50;  // the speaker's loudness, 0 to 100
+    std::string title = "Onde Fica?";
 };
 
 // The window host, or nothing (with the reason in `error`) when no display is available.
