@@ -57,6 +57,7 @@ int run_window(const HostOptions& options) {
     WindowSettings settings;
     settings.scale = options.scale;
     settings.fullscreen = options.fullscreen;
+    settings.scaling = options.scaling;
     settings.fast = options.fast;
     settings.mute = options.mute;
     auto host = open_window(settings, error);

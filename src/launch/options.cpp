@@ -70,6 +70,12 @@ std::optional<HostOptions> parse_options(const std::vector<std::string>& args, s
                 return std::nullopt;
             }
             o.scale = static_cast<int>(n);
+        } else if (a == "--scaling") {
+            if (!value(o.scaling)) return std::nullopt;
+            if (o.scaling != "sharp" && o.scaling != "integer" && o.scaling != "smooth") {
+                error = "bad value for --scaling: " + o.scaling + " (sharp, integer or smooth)";
+                return std::nullopt;
+            }
         } else if (a == "--clock") {
             if (!value(v)) return std::nullopt;
             o.clock = parse_clock(v);
@@ -95,8 +101,10 @@ std::string usage_text() {
            "  --printer DEST      where printing goes: a file or device, raw:PATH, pdf:PATH, "
            "lp[:QUEUE]\n"
            "  --mute              no sound (timing kept)\n"
-           "  --scale N           window size as N times 320x240\n"
+           "  --scale N           a window N x 200 pixels high (at least 640x480)\n"
+           "  --scaling HOW       sharp (the default), integer or smooth pixels\n"
            "  --fullscreen        start in full screen (Alt+Enter or F11 toggles)\n"
+           "  F12 in the window   saves a screenshot in the pictures folder\n"
            "  --sound-log FILE    list every note, rest and tone with its start time\n"
            "  --clock \"YYYY-MM-DD HH:MM:SS\"  where the emulated clock starts\n"
            "  --help, --version\n";

@@ -16,6 +16,7 @@ struct HostOptions {
     bool mute = false;
     int scale = 0;  // 0: fit the desktop
     bool fullscreen = false;
+    std::string scaling = "sharp";  // how the picture fills the window: sharp, integer, smooth
     std::string sound_log;
     std::optional<long long> clock;  // seconds since 1970 of the local time to start at
     bool help = false;
