@@ -372,10 +372,11 @@ class WindowHost final : public Host {
     }
 
     // The display memory as pixels, row by row, into `out` (width x 200).
-    static void display_pixels(const Screen& screen, std::vector<std::uint32_t>& out) {
+    static void display_pixels(const Screen& screen, std::vector<std::uint32_t>& out,
+                               int first_row = 0, int end_row = 200) {
         const int w = screen.mode() == 1 ? 320 : 640;
         out.resize(static_cast<std::size_t>(w) * 200);
-        for (int y = 0; y < 200; ++y)
+        for (int y = first_row; y < end_row; ++y)
             display_row(screen.memory(), screen.mode(), y,
                         out.data() + static_cast<std::size_t>(y) * w);
     }
@@ -386,6 +387,17 @@ class WindowHost final : public Host {
         const bool changed = screen.mode() != shown_mode_ || screen.memory() != shown_;
         if (!force && !changed && !window_changed_) return;
         last_present_ = real;
+        // The rows that changed since the last frame: only they are scaled again.
+        int first_row = 200, end_row = 0;
+        for (int y = 0; y < 200; ++y) {
+            const std::size_t at = display_row_offset(y);
+            if (std::equal(shown_.begin() + at, shown_.begin() + at + display_row_bytes,
+                           screen.memory().begin() + at))
+                continue;
+            first_row = std::min(first_row, y);
+            end_row = y + 1;
+        }
+        const bool whole = screen.mode() != shown_mode_ || force;
         shown_ = screen.memory();
         shown_mode_ = screen.mode();
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
@@ -397,9 +409,14 @@ class WindowHost final : public Host {
             scaler_.configure(source, picture, scaling_);
             window_changed_ = true;
         }
-        if (window_changed_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        if (window_changed_ || whole) {
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+            first_row = 0;
+            end_row = 200;
+        }
         window_changed_ = false;
-        display_pixels(screen, pixels_);
+        if (first_row >= end_row) return;
+        display_pixels(screen, pixels_, first_row, end_row);
         const int left = (surface->w - picture.width) / 2, top = (surface->h - picture.height) / 2;
         // The scaler writes 0xRRGGBB pixels: straight into a surface of that layout, else
         // through a picture converted on the way.
@@ -411,11 +428,13 @@ class WindowHost final : public Host {
             auto* base = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(surface->pixels) +
                                                           top * surface->pitch) +
                          left;
-            scaler_.scale(pixels_.data(), source.width, base, surface->pitch / 4);
+            scaler_.scale(pixels_.data(), source.width, base, surface->pitch / 4, first_row,
+                          end_row);
             SDL_UnlockSurface(surface);
         } else {
             scaled_.resize(static_cast<std::size_t>(picture.width) * picture.height);
-            scaler_.scale(pixels_.data(), source.width, scaled_.data(), picture.width);
+            scaler_.scale(pixels_.data(), source.width, scaled_.data(), picture.width, first_row,
+                          end_row);
             SDL_Surface* from =
                 SDL_CreateRGBSurfaceWithFormatFrom(scaled_.data(), picture.width, picture.height,
                                                    32, picture.width * 4, SDL_PIXELFORMAT_RGB888);
