@@ -107,6 +107,7 @@ int run_window(const HostOptions& options) {
     WindowSettings settings;
     settings.scale = options.scale;
     settings.fullscreen = options.fullscreen;
+    settings.scaling = options.scaling;
     settings.fast = options.fast;
     settings.mute = options.mute;
     settings.volume = options.volume;

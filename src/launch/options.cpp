@@ -105,7 +105,14 @@ const OptionRow option_rows[] = {
          if (n) o.scale = static_cast<int>(*n);
          return n.has_value();
      },
-     N_("a whole number from 1 to 16"), N_("window size as N times 320x240")},
+     N_("a whole number from 1 to 16"), N_("a window N x 200 pixels high (at least 640x480)")},
+    {"scaling", 0, N_("HOW"), true,
+     [](HostOptions& o, const std::string& v) {
+         if (v != "sharp" && v != "integer" && v != "smooth") return false;
+         o.scaling = v;
+         return true;
+     },
+     N_("sharp, integer or smooth"), N_("sharp (the default), integer or smooth pixels")},
     {"fullscreen", 0, nullptr, true, set_switch<&HostOptions::fullscreen>, N_("yes or no"),
      N_("start in full screen (Alt+Enter or F11 toggles)")},
     {"sound-log", 0, N_("FILE"), false, set_text<&HostOptions::sound_log>, "",
@@ -252,9 +259,10 @@ std::string usage_text() {
         left += width < 22 ? std::string(22 - width, ' ') : std::string("  ");
         out += left + tr(row.help) + "\n";
     }
+    out += tr("F12 in the window saves a screenshot in the pictures folder.\n");
     out += tr("Each option may also be written --name=value; a switch takes =no to turn it off.\n");
     const std::string settings = settings_path();
-    out += format(tr("Settings (printer, mute, volume, scale, fullscreen): %s\n"),
+    out += format(tr("Settings (printer, mute, volume, scale, scaling, fullscreen): %s\n"),
                   settings.empty() ? std::string("~/.config/ondefica/ondefica.conf") : settings);
     return out;
 }

@@ -43,6 +43,10 @@ TEST(Options, EachOptionSetsItsField) {
          "sound log"},
         {{"--scale", "3"}, [](const HostOptions& o) { return o.scale == 3; }, "scale"},
         {{"--scale", "16"}, [](const HostOptions& o) { return o.scale == 16; }, "largest scale"},
+        {{}, [](const HostOptions& o) { return o.scaling == "sharp"; }, "sharp by default"},
+        {{"--scaling", "integer"},
+         [](const HostOptions& o) { return o.scaling == "integer"; },
+         "scaling"},
         {{"--clock", "2025-12-18 12:00:00"},
          [](const HostOptions& o) { return o.clock == 1766059200; },
          "clock"},
@@ -87,6 +91,7 @@ TEST(Options, ABadOptionOrValueIsNamed) {
         {{"--printer"}, "option --printer needs a value"},
         {{"--sound-log"}, "option --sound-log needs a value"},
         {{"--scale"}, "option --scale needs a value"},
+        {{"--scaling", "nearest"}, "bad value for --scaling: nearest (sharp, integer or smooth)"},
         {{"--clock"}, "option --clock needs a value"},
         {{"--scale", "0"}, "bad value for --scale: 0 (a whole number from 1 to 16)"},
         {{"--scale", "17"}, "bad value for --scale: 17 (a whole number from 1 to 16)"},
@@ -135,7 +140,8 @@ TEST(Options, TheUsageNamesEveryOption) {
     const std::string usage = usage_text();
     for (const char* name :
          {"--headless", "--script", "--fast", "--data", "--printer", "--mute", "--volume",
-          "--scale", "--fullscreen", "--sound-log", "--clock", "-h, --help", "-V, --version"})
+          "--scale", "--scaling", "--fullscreen", "--sound-log", "--clock", "-h, --help",
+          "-V, --version", "F12"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 
