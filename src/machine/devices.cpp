@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "machine/data_files.h"
@@ -45,7 +43,7 @@ std::uint64_t splitmix(std::uint64_t& state) {
 }  // namespace
 
 struct Devices::RecordFile {
-    std::vector<char> bytes;
+    std::vector<std::uint8_t> bytes;
     std::size_t length = 0;
 };
 
@@ -200,16 +198,14 @@ void Devices::raise_error() {
 
 // ---- record files
 
-bool Devices::open_record_file(std::string_view name, std::size_t record_length) {
+bool Devices::open_record_file(std::string_view name, std::size_t record_length,
+                               std::size_t byte_limit) {
     meter_.spend(cost::record);
     close_record_file();
     const auto path = data_file_path(data_folder_, name);
     if (!path || record_length == 0) return false;
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) return false;
     auto file = std::make_unique<RecordFile>();
-    file->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
+    if (read_data_file(*path, byte_limit, file->bytes) != DataFileRead::ok) return false;
     file->length = record_length;
     record_file_ = std::move(file);
     record_.assign(record_length, ' ');

@@ -123,9 +123,12 @@ class Devices {
     // ---- record files (one at a time)
     void set_data_folder(std::string folder) { data_folder_ = std::move(folder); }
     const std::string& data_folder() const { return data_folder_; }
-    // False (and no file open) when the file is missing, unreadable or the name is not a
-    // bare file name.
-    bool open_record_file(std::string_view name, std::size_t record_length);
+    // False (and no file open) when the file is missing or damaged (not a regular file, a
+    // read error) or the name is not a bare file name. No more than `byte_limit` bytes are
+    // read: records past them read as blanks.
+    static constexpr std::size_t default_record_file_limit = std::size_t{1} << 20;
+    bool open_record_file(std::string_view name, std::size_t record_length,
+                          std::size_t byte_limit = default_record_file_limit);
     // Record n (from 1) into the record buffer; past the end it reads as blanks. False for
     // n below 1 or with no file open.
     bool read_record(long n);
