@@ -1,4 +1,5 @@
 // The program's entry: reads the host's options and starts the window or headless host.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 
 int main(int argc, char** argv) {
     using namespace ondefica;
+    // A printer FIFO whose reader has gone is a printer off line, not the end of the program.
+    std::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     const auto options = parse_options(args, error);
