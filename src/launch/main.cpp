@@ -11,6 +11,8 @@ int main(int argc, char** argv) {
     using namespace ondefica;
     // A printer FIFO whose reader has gone is a printer off line, not the end of the program.
     std::signal(SIGPIPE, SIG_IGN);
+    // A file size limit is a full disk: a write that fails, not the end of the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     const auto options = parse_options(args, error);

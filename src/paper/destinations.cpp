@@ -37,13 +37,27 @@ bool PdfDestination::can_start() {
 }
 
 bool PdfDestination::deliver(const DotMatrixPrinter& paper, std::string& error) {
-    std::error_code ec;
-    while (fs::exists(numbered_path(path_, next_number_), ec)) ++next_number_;
-    const std::string file = numbered_path(path_, next_number_);
-    if (!write_printed_pdf(paper, file, error)) return false;  // the number stays free
-    ++next_number_;
-    written_.push_back(file);
-    return true;
+    // The file is made only if no file of its name is there, in one step: another copy of
+    // the program printing to the same name at the same moment takes the next number.
+    constexpr int tries = 100000;
+    for (int k = 0; k < tries; ++k, ++next_number_) {
+        const std::string file = numbered_path(path_, next_number_);
+        const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) {
+            error = "cannot make " + file + ": " + std::strerror(errno);
+            return false;
+        }
+        if (!write_printed_pdf_to(paper, fd, file, error)) {
+            std::remove(file.c_str());  // ours: made above; the number stays free
+            return false;
+        }
+        ++next_number_;
+        written_.push_back(file);
+        return true;
+    }
+    error = "no free file name after " + numbered_path(path_, next_number_ - tries);
+    return false;
 }
 
 // ---- the system's printer
@@ -89,6 +103,7 @@ pid_t start_program(const std::string& program, const std::vector<std::string>& 
     const pid_t pid = fork();
     if (pid == 0) {
         signal(SIGPIPE, SIG_DFL);
+        signal(SIGXFSZ, SIG_DFL);
         dup2(null_fd, STDIN_FILENO);
         dup2(out_fd >= 0 ? out_fd : null_fd, STDOUT_FILENO);
         close_range(3, ~0u, 0);  // none of the program's files or sockets
@@ -179,8 +194,7 @@ bool LpDestination::deliver(const DotMatrixPrinter& paper, std::string& error) {
         error = "cannot make a temporary file in " + folder.string();
         return false;
     }
-    close(fd);
-    if (!write_printed_pdf(paper, file, error)) {
+    if (!write_printed_pdf_to(paper, fd, file, error)) {
         std::remove(file.c_str());
         return false;
     }
@@ -218,6 +232,25 @@ void LpDestination::job_done(const Job& job, int status) {
 
 // ---- choosing
 
+namespace {
+
+// Whether PATH can ever name a file of prints: not a folder, in a folder that is there.
+bool file_can_be_made(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (path.back() == '/' || fs::is_directory(path, ec)) {
+        error = path + " is a folder, not a file";
+        return false;
+    }
+    const fs::path folder = fs::path(path).parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, ec)) {
+        error = "there is no folder " + folder.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::unique_ptr<PrintDestination> printer_destination(const std::string& setting, PrinterHost host,
                                                       std::string& error) {
     const auto after = [&](std::string_view prefix) { return setting.substr(prefix.size()); };
@@ -245,6 +278,7 @@ std::unique_ptr<PrintDestination> printer_destination(const std::string& setting
             error = "no file named after pdf:";
             return nullptr;
         }
+        if (!file_can_be_made(path, error)) return nullptr;
         return std::make_unique<PdfDestination>(path);
     }
     const std::string path = starts("raw:") ? after("raw:") : setting;
@@ -252,6 +286,12 @@ std::unique_ptr<PrintDestination> printer_destination(const std::string& setting
         error = "no file named after raw:";
         return nullptr;
     }
+    // A device or a FIFO that is there is taken as it is: a printer may be switched on later.
+    std::error_code ec;
+    const auto kind = fs::status(path, ec).type();
+    if (kind != fs::file_type::character && kind != fs::file_type::fifo &&
+        !file_can_be_made(path, error))
+        return nullptr;
     return std::make_unique<RawDestination>(path);
 }
 

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -69,13 +73,26 @@ TEST_F(Printing, TheOptionNamesTheDestination) {
         PrinterHost host;
         const char* kind;  // "none", "raw", "pdf", "lp" or "error"
     };
+    const std::string here = folder.string() + "/";
+    fs::create_directory(folder / "dir");
     const Case cases[] = {
         {"", PrinterHost::headless, "none"},
         {"", PrinterHost::window, "lp"},
         {"paper.txt", PrinterHost::headless, "raw"},
         {"raw:pdf:odd name", PrinterHost::window, "raw"},
         {"raw:", PrinterHost::headless, "error"},
-        {"pdf:out/print.pdf", PrinterHost::headless, "pdf"},
+        {"pdf:" + here + "print.pdf", PrinterHost::headless, "pdf"},
+        {"pdf:print.pdf", PrinterHost::headless, "pdf"},
+        // A file that could never be made: in a folder that is not there, or a folder.
+        {"pdf:" + here + "out/print.pdf", PrinterHost::headless, "error"},
+        {"pdf:" + here + "dir/", PrinterHost::headless, "error"},
+        {"pdf:" + here + "dir", PrinterHost::headless, "error"},
+        {here + "dir", PrinterHost::headless, "error"},
+        {"raw:" + here + "dir/", PrinterHost::headless, "error"},
+        {"raw:" + here + "out/paper", PrinterHost::headless, "error"},
+        // A device is taken: a printer may be switched on later.
+        {"/dev/full", PrinterHost::headless, "raw"},
+        {"raw:/dev/null", PrinterHost::window, "raw"},
         {"pdf:", PrinterHost::window, "error"},
         {"lp", PrinterHost::window, "lp"},
         {"lp:office", PrinterHost::window, "lp"},
@@ -115,6 +132,105 @@ TEST_F(Printing, RawBytesGoAsSentAndAMissingFolderIsNotReady) {
     EXPECT_FALSE(missing.send('A'));
     Printer none(std::make_unique<NoPrinter>());
     EXPECT_FALSE(none.ready());
+}
+
+TEST_F(Printing, RawFileIsAppendedToAndAFifoWithoutReaderOrAFullDeviceIsNotReady) {
+    const fs::path paper = folder / "kept.bin";
+    write_text(paper, "EARLIER\r\n");
+    {
+        Printer p(std::make_unique<RawDestination>(paper.string()));
+        ASSERT_TRUE(print(p, 0, "NEW"));
+    }
+    EXPECT_EQ(read_text(paper), "EARLIER\r\nNEW");
+
+    // Nobody reads the FIFO: not ready at once, instead of waiting for a reader.
+    const fs::path fifo = folder / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string error;
+    auto to_fifo = printer_destination(fifo.string(), PrinterHost::headless, error);
+    ASSERT_TRUE(to_fifo) << error;
+    Printer p(std::move(to_fifo));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(p.ready());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+
+    // A device that takes nothing: the byte fails, and so does the next.
+    Printer full(std::make_unique<RawDestination>("/dev/full"));
+    EXPECT_TRUE(full.ready());
+    EXPECT_FALSE(full.send('A'));
+    EXPECT_FALSE(full.send('B'));
+}
+
+// The file size limit stands for a full disk (permissions prove nothing to root).
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit old_{};
+    void (*old_handler_)(int) = SIG_DFL;
+};
+
+TEST_F(Printing, APdfThatCannotBeWrittenWholeIsALostPrintAndLeavesNoFile) {
+    auto owned = std::make_unique<PdfDestination>((folder / "print.pdf").string());
+    PdfDestination* pdf = owned.get();
+    Printer p(std::move(owned));
+    {
+        const FileSizeLimit disk_full(1000);
+        ASSERT_TRUE(print(p, 0, "A PRINT THAT DOES NOT FIT\r\n"));
+        p.end_print();
+    }
+    EXPECT_TRUE(pdf->written().empty());
+    EXPECT_FALSE(fs::exists(folder / "print-1.pdf")) << "no broken file";
+    // Told once: to the pause after the print, or else as not ready at the next print.
+    EXPECT_TRUE(p.take_lost_print());
+    EXPECT_FALSE(p.take_lost_print());
+    EXPECT_TRUE(p.ready());
+    ASSERT_TRUE(print(p, 10'000'000, "AGAIN\r\n"));
+    p.end_print();
+    EXPECT_EQ(pdf->written(), std::vector<std::string>{(folder / "print-1.pdf").string()});
+}
+
+TEST_F(Printing, CopiesPrintingToOneNameAtOnceEachGetFilesOfTheirOwn) {
+    constexpr int copies = 8;
+    constexpr int prints = 3;
+    std::vector<std::vector<std::string>> written(copies);
+    std::vector<std::thread> runs;
+    for (int k = 0; k < copies; ++k)
+        runs.emplace_back([&, k] {
+            auto owned = std::make_unique<PdfDestination>((folder / "same.pdf").string());
+            PdfDestination* pdf = owned.get();
+            Printer p(std::move(owned));
+            for (int n = 0; n < prints; ++n) {
+                print(p, n * 10'000'000, "COPY " + std::to_string(k) + "\r\n");
+                p.end_print();
+            }
+            written[static_cast<std::size_t>(k)] = pdf->written();
+        });
+    for (std::thread& t : runs) t.join();
+    std::set<std::string> files;
+    for (const auto& w : written) {
+        EXPECT_EQ(w.size(), static_cast<std::size_t>(prints));
+        files.insert(w.begin(), w.end());
+    }
+    EXPECT_EQ(files.size(), static_cast<std::size_t>(copies * prints)) << "no file shared";
+    for (const std::string& f : files) {
+        const std::string text = read_text(f);
+        EXPECT_EQ(text.substr(0, 5), "%PDF-") << f;
+        EXPECT_NE(text.find("%%EOF"), std::string::npos) << f << " is whole";
+    }
 }
 
 TEST_F(Printing, APrintEndsAfterTwoSilentSecondsAndEachPrintHasItsNumberedFile) {
