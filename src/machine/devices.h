@@ -218,7 +218,7 @@ class Devices {
     int escape_left_ = 0;  // bytes of a control sequence still to come
     std::uint8_t escape_command_ = 0;
     bool double_width_ = false;
-    bool at_line_start_ = true;  // the last byte sent ended a line
+    bool at_line_start_ = true;    // the last byte sent ended a line
     bool printer_failed_ = false;  // the last print broke off
     bool send_to_printer(std::string_view bytes);
     bool printer_back_on_line();

@@ -88,8 +88,12 @@ namespace {
 
 // Starts `program` (a full path) with `args` and the environment `env`; standard input is
 // empty, standard output goes to `out_fd` (-1: nowhere). The child's id, or -1.
+// With `remove_after`, the child is a watcher that runs the program, removes that file once
+// the program has ended and ends with the program's status: the file goes with the job
+// even when this program has ended before it.
 pid_t start_program(const std::string& program, const std::vector<std::string>& args,
-                    const std::vector<std::string>& env, int out_fd) {
+                    const std::vector<std::string>& env, int out_fd,
+                    const std::string& remove_after = "") {
     // Everything the child needs is made before the fork.
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -102,14 +106,28 @@ pid_t start_program(const std::string& program, const std::vector<std::string>& 
     if (null_fd < 0) return -1;
     const pid_t pid = fork();
     if (pid == 0) {
+        setpgid(0, 0);  // a group of its own: ended whole, and not by the terminal's Ctrl-C
         signal(SIGPIPE, SIG_DFL);
         signal(SIGXFSZ, SIG_DFL);
         dup2(null_fd, STDIN_FILENO);
         dup2(out_fd >= 0 ? out_fd : null_fd, STDOUT_FILENO);
         close_range(3, ~0u, 0);  // none of the program's files or sockets
+        if (!remove_after.empty()) {
+            const pid_t job = fork();
+            if (job == 0) {
+                execve(program.c_str(), argv.data(), envp.data());
+                _exit(127);
+            }
+            int status = 0;
+            while (job > 0 && waitpid(job, &status, 0) < 0 && errno == EINTR) {
+            }
+            unlink(remove_after.c_str());
+            _exit(job > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+        }
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
+    if (pid > 0) setpgid(pid, pid);  // as the child does: whichever comes first
     close(null_fd);
     return pid;
 }
@@ -132,48 +150,96 @@ int wait_for(pid_t pid) {
     return status;
 }
 
+// "system default destination: NAME", not "no system default destination"
+bool names_a_default_printer(const std::string& answer) {
+    return answer.find("system default destination:") != std::string::npos;
+}
+
 }  // namespace
 
 bool system_has_default_printer(const std::string& lpstat) {
+    DefaultPrinterQuery query(lpstat);
+    for (;;) {
+        if (const auto answer = query.answer()) return *answer;
+        usleep(1000);
+    }
+}
+
+DefaultPrinterQuery::DefaultPrinterQuery(const std::string& lpstat) {
     const std::string program = find_program(lpstat);
-    if (program.empty()) return false;
+    if (program.empty()) {
+        result_ = false;
+        return;
+    }
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return false;
-    const pid_t pid = start_program(program, {"-d"}, environment(true), fds[1]);
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        result_ = false;
+        return;
+    }
+    pid_ = start_program(program, {"-d"}, environment(true), fds[1]);
     close(fds[1]);
-    std::string answer;
+    fd_ = fds[0];
+    if (pid_ < 0) result_ = false;
+}
+
+DefaultPrinterQuery::~DefaultPrinterQuery() {
+    if (fd_ >= 0) close(fd_);
+    if (pid_ > 0) {
+        // An answer nobody waits for any more: the query ends now.
+        kill(-pid_, SIGKILL);
+        kill(pid_, SIGKILL);
+        wait_for(pid_);
+    }
+}
+
+std::optional<bool> DefaultPrinterQuery::answer() {
+    if (result_) return result_;
     char buffer[256];
     for (;;) {
-        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        const ssize_t n = fd_ >= 0 ? read(fd_, buffer, sizeof buffer) : 0;
         if (n > 0) {
-            if (answer.size() < 4096) answer.append(buffer, static_cast<std::size_t>(n));
+            if (answer_.size() < 4096) answer_.append(buffer, static_cast<std::size_t>(n));
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) return std::nullopt;  // more to come
         break;
     }
-    close(fds[0]);
-    if (pid < 0) return false;
-    const int status = wait_for(pid);
-    // "system default destination: NAME", not "no system default destination"
-    return status == 0 && answer.find("system default destination:") != std::string::npos;
+    int status = 0;
+    const pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == 0) return std::nullopt;
+    pid_ = -1;
+    result_ = done > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+              names_a_default_printer(answer_);
+    return result_;
 }
 
 LpDestination::LpDestination(std::string queue, bool only_with_default, Commands commands)
     : queue_(std::move(queue)),
       only_with_default_(only_with_default),
-      commands_(std::move(commands)) {}
+      commands_(std::move(commands)) {
+    // Asked at once, in the background: the answer is there by the time of a print.
+    if (only_with_default_) query_ = std::make_unique<DefaultPrinterQuery>(commands_.lpstat);
+}
 
 LpDestination::~LpDestination() {
-    for (const Job& job : jobs_) {
-        const int status = wait_for(job.pid);
-        job_done(job, status);
-    }
+    check_deliveries();
+    // Nothing waits for lp: a job still running goes on on its own and takes its file
+    // with it.
+    if (!jobs_.empty())
+        std::fprintf(stderr, "ondefica: %zu print(s) still going to %s; not waited for\n",
+                     jobs_.size(), commands_.lp.c_str());
 }
 
 bool LpDestination::can_start() {
     if (find_program(commands_.lp).empty()) return false;
-    return !only_with_default_ || system_has_default_printer(commands_.lpstat);
+    if (!only_with_default_) return true;
+    if (const auto answer = query_->answer()) {
+        has_default_ = *answer;
+        // Asked again for the print after this one: a default may be set up or go.
+        query_ = std::make_unique<DefaultPrinterQuery>(commands_.lpstat);
+    }
+    return has_default_.value_or(false);
 }
 
 bool LpDestination::deliver(const DotMatrixPrinter& paper, std::string& error) {
@@ -201,7 +267,7 @@ bool LpDestination::deliver(const DotMatrixPrinter& paper, std::string& error) {
     std::vector<std::string> args;
     if (!queue_.empty()) args.insert(args.end(), {"-d", queue_});
     args.insert(args.end(), {"-t", "Onde Fica?", file});
-    const pid_t pid = start_program(program, args, environment(false), -1);
+    const pid_t pid = start_program(program, args, environment(false), -1, file);
     if (pid < 0) {
         std::remove(file.c_str());
         error = "cannot run " + program;
@@ -224,8 +290,8 @@ void LpDestination::check_deliveries() {
     }
 }
 
-void LpDestination::job_done(const Job& job, int status) {
-    std::remove(job.file.c_str());
+void LpDestination::job_done(const Job&, int status) {
+    // The file went with the job.
     if (status < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         delivery_failed(commands_.lp + " did not accept the print");
 }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -50,6 +51,16 @@ class PathSetting {
   private:
     std::string old_;
 };
+
+// Polls `done` for up to five seconds: what a program in the background does takes a moment.
+template <typename Done>
+bool eventually(Done done) {
+    for (int n = 0; n < 500; ++n) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
 
 class Printing : public ::testing::Test {
   protected:
@@ -306,7 +317,8 @@ TEST_F(Printing, LpRunsWithoutAShellAndGetsTheRenderedPdf) {
         ASSERT_TRUE(print(p, 0, "PAGE\r\n"));
         p.time_passed(3'000'000);
         EXPECT_FALSE(p.printing());
-    }  // the port waits for lp at the end
+    }
+    EXPECT_TRUE(eventually([&] { return fs::exists(folder / "sent.pdf"); }));
     std::istringstream args(read_text(folder / "args"));
     std::vector<std::string> lines;
     for (std::string line; std::getline(args, line);) lines.push_back(line);
@@ -315,14 +327,16 @@ TEST_F(Printing, LpRunsWithoutAShellAndGetsTheRenderedPdf) {
     EXPECT_EQ(lines[1], "sala 2 $HOME;x");
     EXPECT_EQ(lines[2], "-t");
     spool_file = lines[4];
+    EXPECT_TRUE(eventually([&] { return !fs::exists(spool_file); }))
+        << "the temporary PDF is removed after lp";
     EXPECT_EQ(read_text(folder / "sent.pdf").substr(0, 5), "%PDF-");
-    EXPECT_FALSE(fs::exists(spool_file)) << "the temporary PDF is removed after lp";
     // Without a queue: no -d.
+    fs::remove(folder / "args");
     {
         Printer p(std::make_unique<LpDestination>("", false));
         ASSERT_TRUE(print(p, 0, "PAGE"));
     }
-    EXPECT_EQ(read_text(folder / "args").substr(0, 3), "-t\n");
+    EXPECT_TRUE(eventually([&] { return read_text(folder / "args").substr(0, 3) == "-t\n"; }));
 }
 
 TEST_F(Printing, LpMissingOrFailingIsNotReady) {
@@ -362,13 +376,51 @@ TEST_F(Printing, TheDefaultPrinterIsUsedOnlyWhenLpstatNamesOne) {
                   "[ \"$LC_ALL\" = C ] && [ \"$1\" = -d ] && "
                   "echo 'system default destination: sala'\n");
     EXPECT_TRUE(system_has_default_printer(commands.lpstat));
-    EXPECT_TRUE(Printer(std::make_unique<LpDestination>("", true, commands)).ready());
+    {
+        // Asked in the background: ready once lpstat has answered.
+        Printer p(std::make_unique<LpDestination>("", true, commands));
+        EXPECT_TRUE(eventually([&] { return p.ready(); }));
+    }
     write_program(commands.lpstat, "echo 'no system default destination'\n");
     EXPECT_FALSE(system_has_default_printer(commands.lpstat));
-    EXPECT_FALSE(Printer(std::make_unique<LpDestination>("", true, commands)).ready());
+    {
+        DefaultPrinterQuery query(commands.lpstat);
+        EXPECT_TRUE(eventually([&] { return query.answer().has_value(); }));
+        EXPECT_EQ(query.answer(), false);
+    }
     // An explicit queue does not ask.
     EXPECT_TRUE(Printer(std::make_unique<LpDestination>("sala", false, commands)).ready());
     EXPECT_FALSE(system_has_default_printer((folder / "absent").string()));
+}
+
+TEST_F(Printing, SlowLpAndLpstatNeverMakeTheProgramWait) {
+    LpDestination::Commands commands;
+    commands.lp = (folder / "slow-lp").string();
+    commands.lpstat = (folder / "slow-lpstat").string();
+    write_program(commands.lp,
+                  "sleep 1\nfor last; do :; done\ncp \"$last\" \"$(dirname \"$0\")/sent.pdf\"\n");
+    write_program(commands.lpstat, "sleep 30\necho 'system default destination: sala'\n");
+    using Clock = std::chrono::steady_clock;
+    // An lpstat that takes its time: the printer is not ready meanwhile, and dropping the
+    // destination ends the question at once.
+    auto start = Clock::now();
+    {
+        Printer p(std::make_unique<LpDestination>("", true, commands));
+        EXPECT_FALSE(p.ready());
+    }
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+    // The program ends (the window closed) while lp runs: at once, and the job goes on.
+    auto owned = std::make_unique<LpDestination>("sala", false, commands);
+    auto p = std::make_unique<Printer>(std::move(owned));
+    ASSERT_TRUE(print(*p, 0, "PAGE\r\n"));
+    p->end_print();
+    start = Clock::now();
+    p.reset();
+    const auto closing = Clock::now() - start;
+    EXPECT_LT(closing, std::chrono::milliseconds(200));
+    std::printf("ended during an lp job in %.1f ms\n",
+                std::chrono::duration<double, std::milli>(closing).count());
+    EXPECT_TRUE(eventually([&] { return fs::exists(folder / "sent.pdf"); })) << "the job went on";
 }
 
 TEST_F(Printing, HeadlessRunWritesOnePdfPerPrint) {

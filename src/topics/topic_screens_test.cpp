@@ -4,9 +4,9 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,6 +26,7 @@
 #include "machine/picture.h"
 #include "machine/screen_text.h"
 #include "paper/dot_matrix.h"
+#include "paper/printer.h"
 #include "support/temp_folder.h"
 #include "topics/place_catalogue.h"
 #include "topics/topic_files.h"
@@ -853,9 +854,8 @@ TEST_F(TopicScreens, PrinterFaultShowsItsMessageAndKeepsWhatWasSent) {
 std::vector<PrintedCharacter> on_paper(const std::string& bytes, std::size_t first) {
     DotMatrixPrinter paper;
     paper.feed(bytes);
-    std::vector<PrintedCharacter> printed(paper.characters().begin() +
-                                              static_cast<std::ptrdiff_t>(first),
-                                          paper.characters().end());
+    std::vector<PrintedCharacter> printed(
+        paper.characters().begin() + static_cast<std::ptrdiff_t>(first), paper.characters().end());
     if (printed.empty()) return printed;
     const int page = printed.front().page;
     const int line = printed.front().line;
@@ -909,6 +909,51 @@ TEST_F(TopicScreens, APrintAfterAFailedOneLooksLikeACleanPrint) {
     EXPECT_EQ(equal, static_cast<int>(points.size()));
     std::printf("reprints equal to a clean print: %d of %zu failure points\n", equal,
                 points.size());
+}
+
+// A printer of whole pages that takes every byte and then loses the print.
+class LosingPrinter final : public PageDestination {
+  protected:
+    bool can_start() override { return true; }
+    bool deliver(const DotMatrixPrinter&, std::string& error) override {
+        error = "the test's printer loses every print";
+        return false;
+    }
+};
+
+TEST_F(TopicScreens, APrintLostAfterItsLastByteEndsThePauseWithThePrinterMessage) {
+    const std::string before = open_page(1, 1);
+    std::string error;
+    auto commands = parse_script(before + "key I\nwait 6\n", "script", error);
+    ASSERT_TRUE(commands) << error;
+    RunParts parts;
+    parts.data_folder = folder.path();
+    parts.clock = fixed_clock;
+    parts.printer = std::make_unique<LosingPrinter>();
+    const Micros pressed = micros(script_seconds(before));
+    std::vector<std::pair<std::string, Micros>> states;
+    const auto r = run_headless_commands(
+        std::move(*commands), std::move(parts), nullptr, [&](std::unique_ptr<HeadlessHost> inner) {
+            return std::make_unique<WatchingHost>(
+                std::move(inner), [&](Micros now, const Screen& s, const Devices&) {
+                    if (now < pressed) return;
+                    const std::string state = row22_state(s);
+                    if (!state.empty() && (states.empty() || states.back().first != state))
+                        states.emplace_back(state, now);
+                });
+        });
+    std::vector<std::string> names;
+    for (const auto& [name, at] : states) names.push_back(name);
+    // Never the short key line of a finished print.
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"key line", "status", "printer message", "key line"}));
+    // The message comes when the print ends, two seconds after its last byte, not after
+    // the whole pause of 30 s.
+    if (names.size() == 4) {
+        EXPECT_LT(states[2].second - pressed, micros(6));
+        EXPECT_GE(states[2].second - pressed, micros(2));
+    }
+    EXPECT_TRUE(r->machine->devices.record_file_open());
 }
 
 TEST_F(TopicScreens, TextPageKeysWorkAfterAPrinterFault) {
