@@ -899,8 +899,12 @@ TEST_F(TopicScreens, APrintAfterAFailedOneLooksLikeACleanPrint) {
         before.feed(between);
         EXPECT_EQ(before.characters().size(), left) << "nothing printed in between";
         // After a whole line no empty one; nothing at all after the first byte failed.
-        if (n == 0 || full[n - 1] == '\n') EXPECT_EQ(between.find('\n'), std::string::npos);
-        if (n == 0) EXPECT_EQ(between, "");
+        if (n == 0 || full[n - 1] == '\n') {
+            EXPECT_EQ(between.find('\n'), std::string::npos);
+        }
+        if (n == 0) {
+            EXPECT_EQ(between, "");
+        }
         // On paper: the same characters in the same columns and styles, a line further down.
         const auto again = on_paper(bytes, left);
         EXPECT_EQ(again, clean);
