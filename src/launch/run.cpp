@@ -52,8 +52,17 @@ std::optional<RunParts> prepare_run(const HostOptions& options, PrinterHost kind
     RunParts parts;
     parts.data_folder = find_data_folder(options);
     std::error_code ec;
-    if (!std::filesystem::is_directory(parts.data_folder, ec)) {
+    const auto folder_kind = std::filesystem::status(parts.data_folder, ec).type();
+    if (folder_kind == std::filesystem::file_type::not_found) {
         error = "the data folder " + parts.data_folder + " does not exist";
+        return std::nullopt;
+    }
+    if (ec) {
+        error = "the data folder " + parts.data_folder + " cannot be used: " + ec.message();
+        return std::nullopt;
+    }
+    if (folder_kind != std::filesystem::file_type::directory) {
+        error = "the data folder " + parts.data_folder + " is not a folder";
         return std::nullopt;
     }
     std::string printer_error;
