@@ -1,8 +1,12 @@
 #include "launch/launcher.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 #include <vector>
 
 #include "launch/headless_run.h"
@@ -18,18 +22,53 @@
 
 namespace ondefica {
 
+namespace {
+
+// The script's text, read up to a bound (a script is short; an endless file is not one).
+// A FIFO or a pipe is read like a file.
+bool read_script(const std::string& path, std::string& text, std::string& error) {
+    constexpr std::size_t longest = std::size_t{4} << 20;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = format(tr("cannot read the script %s: %s"), path, std::strerror(errno));
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        close(fd);
+        error = format(tr("the script %s is a folder"), path);
+        return false;
+    }
+    text.clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = format(tr("cannot read the script %s: %s"), path, std::strerror(errno));
+            break;
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > longest) {
+            error = format(tr("the script %s is longer than 4 MiB"), path);
+            break;
+        }
+    }
+    close(fd);
+    return error.empty();
+}
+
+}  // namespace
+
 int run_headless(const HostOptions& options) {
     std::string text;
     if (!options.script.empty()) {
-        std::ifstream in(options.script, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "ondefica: %s\n",
-                         format(tr("cannot read the script %s"), options.script).c_str());
+        std::string error;
+        if (!read_script(options.script, text, error)) {
+            std::fprintf(stderr, "ondefica: %s\n", error.c_str());
             return 2;
         }
-        std::ostringstream all;
-        all << in.rdbuf();
-        text = all.str();
     }
     std::string error;
     auto script =

@@ -1,5 +1,6 @@
 // The program's entry: reads the host's options and settings and starts the window or
 // headless host.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,6 +13,10 @@
 int main(int argc, char** argv) {
     using namespace ondefica;
     choose_language(find_locale_folder());
+    // A printer FIFO whose reader has gone is a printer off line, not the end of the program.
+    std::signal(SIGPIPE, SIG_IGN);
+    // A file size limit is a full disk: a write that fails, not the end of the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto options = parse_options(args, error);

@@ -66,8 +66,18 @@ std::optional<RunParts> prepare_run(const HostOptions& options, PrinterHost kind
     RunParts parts;
     parts.data_folder = find_data_folder(options);
     std::error_code ec;
-    if (!std::filesystem::is_directory(parts.data_folder, ec)) {
+    const auto folder_kind = std::filesystem::status(parts.data_folder, ec).type();
+    if (folder_kind == std::filesystem::file_type::not_found) {
         error = format(tr("the data folder %s does not exist"), parts.data_folder);
+        return std::nullopt;
+    }
+    if (ec) {
+        error = format(tr("the data folder %s cannot be used: %s"), parts.data_folder,
+                       ec.message());
+        return std::nullopt;
+    }
+    if (folder_kind != std::filesystem::file_type::directory) {
+        error = format(tr("the data folder %s is not a folder"), parts.data_folder);
         return std::nullopt;
     }
     std::string printer_error;

@@ -2,9 +2,13 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
@@ -192,13 +196,49 @@ int style_key(std::uint8_t code, const PrintStyle& s) {
 
 }  // namespace
 
+namespace {
+
+struct FileOut {
+    int fd;
+    int error = 0;
+};
+
+cairo_status_t write_out(void* closure, const unsigned char* data, unsigned int length) {
+    auto& out = *static_cast<FileOut*>(closure);
+    while (length > 0 && out.error == 0) {
+        const ssize_t n = write(out.fd, data, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            out.error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        data += n;
+        length -= static_cast<unsigned int>(n);
+    }
+    return out.error == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+}  // namespace
+
 bool write_printed_pdf(const DotMatrixPrinter& paper, const std::string& path, std::string& error) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return write_printed_pdf_to(paper, fd, path, error);
+}
+
+bool write_printed_pdf_to(const DotMatrixPrinter& paper, int fd, const std::string& path,
+                          std::string& error) {
+    FileOut out{fd};
     cairo_surface_t* surface =
-        cairo_pdf_surface_create(path.c_str(), paper_width_pt, paper_height_pt);
+        cairo_pdf_surface_create_for_stream(write_out, &out, paper_width_pt, paper_height_pt);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         error =
             "cannot write " + path + ": " + cairo_status_to_string(cairo_surface_status(surface));
         cairo_surface_destroy(surface);
+        close(fd);
         return false;
     }
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Onde Fica?");
@@ -243,6 +283,11 @@ bool write_printed_pdf(const DotMatrixPrinter& paper, const std::string& path, s
     cairo_surface_finish(surface);
     const cairo_status_t status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
+    const int closed = close(fd) == 0 ? 0 : errno;
+    if (out.error != 0 || closed != 0) {
+        error = "cannot write " + path + ": " + std::strerror(out.error != 0 ? out.error : closed);
+        return false;
+    }
     if (status != CAIRO_STATUS_SUCCESS) {
         error = "cannot write " + path + ": " + cairo_status_to_string(status);
         return false;
