@@ -2,7 +2,8 @@
 # Sets up, builds and runs the whole test suite: the normal build (with the window host's
 # tests under Xvfb), then the same suite under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then short fuzzing runs, the check that the committed map pictures regenerate exactly, and
-# the web page in headless Chromium.
+# the Debian package (built, checked with lintian, installed, run and removed), and the web
+# page in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -29,6 +30,9 @@ if [[ -x tools/make_maps/check.sh ]]; then
   echo "== map pictures"
   tools/make_maps/check.sh
 fi
+echo "== Debian package"
+scripts/package.sh --check
+
 echo "== web page"
 scripts/web.sh --test
 

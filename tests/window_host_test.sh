@@ -20,6 +20,35 @@ wm=$!
 trap 'kill $xvfb $wm 2>/dev/null; kill $app 2>/dev/null' EXIT
 sleep 0.5
 fail() { echo "FAIL: $*"; exit 1; }
+# The run's own home and folders: no state or pictures of the user's are read or written.
+export HOME=$out/home XDG_CONFIG_HOME=$out/home/config XDG_STATE_HOME=$out/home/state
+unset XDG_PICTURES_DIR LANGUAGE
+# The user's language stays out of the test.
+export LC_ALL=C
+rm -rf "$HOME"; mkdir -p "$XDG_CONFIG_HOME"
+place_file=$XDG_STATE_HOME/ondefica/window
+title() { xprop -id "$win" _NET_WM_NAME 2>/dev/null; }
+title_has() { title | grep -q -- "$1"; }
+pictures_are() {  # $1 finished pictures in the pictures folder
+  (( $(ls "$HOME/Imagens" | wc -l) == $1 )) && identify "$HOME"/Imagens/*.png >/dev/null 2>&1
+}
+# Waits up to $1 seconds for a command to succeed.
+wait_for() {
+  local limit=$1; shift
+  local end=$(( $(date +%s%N) + limit * 1000000000 ))
+  until "$@"; do (( $(date +%s%N) < end )) || return 1; sleep 0.05; done
+}
+
+# 0. Without a display: one line, a hint, status 1, at once.
+t0=$(date +%s%N)
+env -u DISPLAY -u WAYLAND_DISPLAY "$binary" --data "$data" 2>"$out/nodisplay.txt"
+rc=$?
+t1=$(date +%s%N)
+echo "no display: status $rc after $(( (t1 - t0) / 1000000 )) ms: $(cat "$out/nodisplay.txt")"
+[[ $rc -eq 1 ]] || fail "status $rc without a display"
+(( (t1 - t0) < 1000000000 )) || fail "no quick exit without a display"
+[[ $(wc -l <"$out/nodisplay.txt") -eq 1 ]] && grep -q -- "--headless" "$out/nodisplay.txt" ||
+  fail "not one line suggesting --headless"
 
 start() {
   SDL_AUDIODRIVER=dummy "$binary" --data "$data" "$@" 2>"$out/stderr.txt" &
@@ -46,7 +75,14 @@ start
 t1=$(date +%s%N)
 echo "window after $(( (t1 - t0) / 1000000 )) ms"
 sleep 0.5
+[[ -s "$out/stderr.txt" ]] && fail "the libraries spoke: $(head -3 "$out/stderr.txt")"
 close_window "title"
+# The first window is the largest 4:3 picture that fits the desktop with its frame, and it
+# is kept for the next run.
+read -r word x y w h full <"$place_file" || fail "no window place kept"
+echo "first window: ${w}x${h} at $x,$y"
+(( w <= 1024 && h <= 768 - 16 && h >= 700 && (w * 3 - h * 4) ** 2 <= 16 && full == 0 )) ||
+  fail "first window ${w}x${h} does not fit a 1024x768 desktop at 4:3"
 
 # 2. Waiting for a key costs almost nothing; keys move the menu; a screenshot of it.
 start
@@ -65,6 +101,27 @@ sleep 0.5
 xdotool key --window "$win" F11
 sleep 0.5
 if command -v import >/dev/null; then import -window root "$out/window-menu.png"; fi
+geometry=$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')
+[[ $geometry == "${w}x${h}" ]] || fail "the window came back at $geometry, not ${w}x${h}"
+# F12 twice: two screenshots at the monitor's shape in the desktop's pictures folder.
+echo 'XDG_PICTURES_DIR="$HOME/Imagens"' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+xdotool key --window "$win" F12
+wait_for 2 title_has Imagens || fail "the title does not say where: $(title)"
+xdotool key --window "$win" F12
+wait_for 2 pictures_are 2 || fail "not two screenshots"
+for shot in "$HOME"/Imagens/*.png; do
+  size=$(identify -format '%wx%h' "$shot") || fail "$shot is no picture"
+  [[ $size == 1280x960 ]] || fail "screenshot of $size"
+  echo "screenshot $(basename "$shot"): $size, $(stat -c %s "$shot") bytes"
+done
+# A pictures folder that cannot be made: a message in the title and nothing else.
+echo 'XDG_PICTURES_DIR="$HOME/Imagens/ondefica-*.png/x"' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+touch "$HOME/Imagens/ondefica-*.png"
+xdotool key --window "$win" F12
+wait_for 2 title_has "no screenshot" || fail "no refusal in the title: $(title)"
+echo "refused: $(title)"
+rm "$HOME/Imagens/ondefica-*.png"
+kill -0 "$app" || fail "the refused screenshot ended the program"
 xdotool key --window "$win" Down Down Down Down Return
 sleep 3  # the relief charts
 close_window "chart ticker"

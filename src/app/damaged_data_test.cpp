@@ -4,6 +4,7 @@
 // in a copy of the data folder with that one file spoiled.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -36,7 +37,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Damage { missing, empty, cut_short, random_bytes, random_body };
+enum class Damage {
+    missing,
+    empty,
+    cut_short,
+    random_bytes,
+    random_body,
+    // not a file that can be read: a folder, a FIFO without a writer, an endless device, a
+    // file whose reading fails (a link to this process's own memory: its first page is not
+    // mapped, so the read gives an I/O error, as root too)
+    folder,
+    fifo,
+    endless,
+    read_error,
+    huge_sparse,  // a gigabyte of nothing
+};
+
+// The kinds that no reader can take as a data file: each counts as damaged.
+bool unreadable(Damage d) {
+    return d == Damage::folder || d == Damage::fifo || d == Damage::endless ||
+           d == Damage::read_error;
+}
 
 const char* damage_name(Damage d) {
     switch (d) {
@@ -50,6 +71,16 @@ const char* damage_name(Damage d) {
             return "random_bytes";
         case Damage::random_body:
             return "random_body";
+        case Damage::folder:
+            return "folder";
+        case Damage::fifo:
+            return "fifo";
+        case Damage::endless:
+            return "endless";
+        case Damage::read_error:
+            return "read_error";
+        case Damage::huge_sparse:
+            return "huge_sparse";
     }
     return "?";
 }
@@ -128,6 +159,26 @@ class DataCopy {
             case Damage::random_body:
                 write_bytes(file, bytes.substr(0, picture_header_size) +
                                       random_text(bytes.size() - picture_header_size));
+                break;
+            case Damage::folder:
+                fs::remove(file);
+                fs::create_directory(file);
+                break;
+            case Damage::fifo:
+                fs::remove(file);
+                if (mkfifo(file.c_str(), 0644) != 0) throw std::runtime_error("no FIFO");
+                break;
+            case Damage::endless:
+                fs::remove(file);
+                fs::create_symlink("/dev/zero", file);
+                break;
+            case Damage::read_error:
+                fs::remove(file);
+                fs::create_symlink("/proc/self/mem", file);
+                break;
+            case Damage::huge_sparse:
+                write_bytes(file, "");
+                fs::resize_file(file, std::uintmax_t{1} << 30);
                 break;
         }
     }
@@ -249,8 +300,10 @@ std::string case_name(const ::testing::TestParamInfo<Case>& info) {
 std::vector<Case> all_cases() {
     std::vector<Case> cases;
     for (const std::string& f : data_files)
-        for (const Damage d : {Damage::missing, Damage::empty, Damage::cut_short,
-                               Damage::random_bytes, Damage::random_body})
+        for (const Damage d :
+             {Damage::missing, Damage::empty, Damage::cut_short, Damage::random_bytes,
+              Damage::random_body, Damage::folder, Damage::fifo, Damage::endless,
+              Damage::read_error, Damage::huge_sparse})
             if (d != Damage::random_body || is_picture(f)) cases.push_back({f, d});
     return cases;
 }
@@ -381,8 +434,9 @@ TEST_P(DamagedData, ScreensSayWhatIsWrongAndTheProgramGoesOnToTheEnd) {
             tour.keys({"SPACE"}, 1).keys({"SPACE"}, 1);
         } else {
             const std::string message =
-                utf8(file_problem(c.file, c.damage == Damage::missing ? PictureError::missing
-                                                                      : PictureError::too_short));
+                utf8(file_problem(c.file, c.damage == Damage::missing || unreadable(c.damage)
+                                              ? PictureError::missing
+                                              : PictureError::too_short));
             const int column = 41 - static_cast<int>(message.size()) / 2;
             sights.push_back({"the questionnaire names its file", [message, column](const App& a) {
                                   return a.screen.mode() == 2 &&
@@ -397,7 +451,8 @@ TEST_P(DamagedData, ScreensSayWhatIsWrongAndTheProgramGoesOnToTheEnd) {
         for (int k = 1; k <= 4; ++k)
             if (topic_file(k) == c.file) category = k;
         ASSERT_NE(category, 0);
-        if (c.damage == Damage::missing) {
+        if (c.damage == Damage::missing || unreadable(c.damage)) {
+            // A file that cannot be read is met like a missing one.
             sights.push_back({"the menu names the topic file",
                               menu_says(utf8(file_problem(c.file, PictureError::missing)))});
             script = tour.option(category).leave();
@@ -406,7 +461,7 @@ TEST_P(DamagedData, ScreensSayWhatIsWrongAndTheProgramGoesOnToTheEnd) {
             const int entry = c.damage == Damage::empty ? 1 : 17;
             const std::string name =
                 utf8(category_rows(category)[static_cast<std::size_t>(entry - 1)].name);
-            if (c.damage != Damage::random_bytes) {
+            if (c.damage != Damage::random_bytes && c.damage != Damage::huge_sparse) {
                 sights.push_back({"a blank preview", [entry](const App& a) {
                                       return a.screen.mode() == 2 &&
                                              a.dev.key_trap_is_on(event_left) &&
@@ -459,7 +514,7 @@ TEST_P(DamagedData, ScreensSayWhatIsWrongAndTheProgramGoesOnToTheEnd) {
     EXPECT_EQ(app.state.menu_choice, 9);
     for (const Sight& s : sights) EXPECT_TRUE(s.seen) << "never shown: " << s.what;
     const bool topic = !is_picture(c.file) && c.file != std::string(question_file_name);
-    if (topic && c.damage != Damage::missing) {
+    if (topic && c.damage != Damage::missing && !unreadable(c.damage)) {
         EXPECT_GT(printed, 14 * 2) << "the print of the page went out";
     }
 }

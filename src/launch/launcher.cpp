@@ -1,11 +1,16 @@
 #include "launch/launcher.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 #include <vector>
 
 #include "launch/headless_run.h"
+#include "launch/language.h"
 #include "launch/run.h"
 #if ONDEFICA_HAVE_WINDOW
 #include <dlfcn.h>
@@ -17,17 +22,53 @@
 
 namespace ondefica {
 
+namespace {
+
+// The script's text, read up to a bound (a script is short; an endless file is not one).
+// A FIFO or a pipe is read like a file.
+bool read_script(const std::string& path, std::string& text, std::string& error) {
+    constexpr std::size_t longest = std::size_t{4} << 20;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = format(tr("cannot read the script %s: %s"), path, std::strerror(errno));
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        close(fd);
+        error = format(tr("the script %s is a folder"), path);
+        return false;
+    }
+    text.clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = format(tr("cannot read the script %s: %s"), path, std::strerror(errno));
+            break;
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > longest) {
+            error = format(tr("the script %s is longer than 4 MiB"), path);
+            break;
+        }
+    }
+    close(fd);
+    return error.empty();
+}
+
+}  // namespace
+
 int run_headless(const HostOptions& options) {
     std::string text;
     if (!options.script.empty()) {
-        std::ifstream in(options.script, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "ondefica: cannot read the script %s\n", options.script.c_str());
+        std::string error;
+        if (!read_script(options.script, text, error)) {
+            std::fprintf(stderr, "ondefica: %s\n", error.c_str());
             return 2;
         }
-        std::ostringstream all;
-        all << in.rdbuf();
-        text = all.str();
     }
     std::string error;
     auto script =
@@ -56,7 +97,9 @@ namespace {
 
 // Loads the window module and opens the window; nothing, with the reason, when the module
 // cannot be found or loaded or there is no display.
-std::unique_ptr<Host> load_window(const WindowSettings& settings, std::string& error) {
+// `loaded`: whether the module was found and loaded (else the failure is not the display's).
+std::unique_ptr<Host> load_window(const WindowSettings& settings, bool& loaded,
+                                  std::string& error) {
     namespace fs = std::filesystem;
     const char* name = "ondefica-window.so";
     std::vector<fs::path> places;
@@ -81,6 +124,7 @@ std::unique_ptr<Host> load_window(const WindowSettings& settings, std::string& e
             load_error = place.string() + " has no window host";
             continue;
         }
+        loaded = true;
         return std::unique_ptr<Host>(entry(settings, error));
     }
     error = load_error.empty() ? "the window host " + std::string(name) + " is not installed"
@@ -102,20 +146,31 @@ int run_window(const HostOptions& options) {
     WindowSettings settings;
     settings.scale = options.scale;
     settings.fullscreen = options.fullscreen;
+    settings.scaling = options.scaling;
     settings.fast = options.fast;
     settings.mute = options.mute;
-    auto host = load_window(settings, error);
+    settings.volume = options.volume;
+    settings.title = tr("Onde Fica? - an atlas of the world's places");
+    bool loaded = false;
+    auto host = load_window(settings, loaded, error);
+    if (!loaded) {
+        std::fprintf(
+            stderr, "ondefica: %s\n",
+            format(tr("the window host cannot be loaded (%s); try --headless"), error).c_str());
+        return 1;
+    }
     if (!host) {
-        std::fprintf(stderr,
-                     "ondefica: no display is available for the window (%s); try --headless\n",
-                     error.c_str());
+        std::fprintf(
+            stderr, "ondefica: %s\n",
+            format(tr("no display is available for the window (%s); try --headless"), error)
+                .c_str());
         return 1;
     }
     const auto run = run_in_host(std::move(host), std::move(*parts));
     return run->exited ? run->exit_status : 0;
 #else
     (void)options;
-    std::fputs("ondefica: this build has no window; use --headless\n", stderr);
+    std::fprintf(stderr, "ondefica: %s\n", tr("this build has no window; use --headless"));
     return 1;
 #endif
 }

@@ -1,7 +1,12 @@
 #include "launch/options.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <sstream>
+
+#include "launch/language.h"
 
 namespace ondefica {
 
@@ -28,57 +33,154 @@ std::optional<long long> parse_clock(const std::string& text) {
     return static_cast<long long>(t);
 }
 
-std::optional<HostOptions> parse_options(const std::vector<std::string>& args, std::string& error) {
-    HostOptions o;
+namespace {
+
+// Sets an option from its value; false when the value is not one the option takes.
+using Apply = bool (*)(HostOptions&, const std::string& value);
+
+std::optional<long> whole_number(const std::string& text, long low, long high) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    const long n = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || n < low || n > high) return std::nullopt;
+    return n;
+}
+
+// A switch's value: none (given bare) or yes/no in one of their usual spellings.
+std::optional<bool> switch_value(const std::string& text) {
+    for (const char* yes : {"", "yes", "true", "on", "1"})
+        if (text == yes) return true;
+    for (const char* no : {"no", "false", "off", "0"})
+        if (text == no) return false;
+    return std::nullopt;
+}
+
+template <bool HostOptions::*field>
+bool set_switch(HostOptions& o, const std::string& v) {
+    const auto on = switch_value(v);
+    if (on) o.*field = *on;
+    return on.has_value();
+}
+
+template <std::string HostOptions::*field>
+bool set_text(HostOptions& o, const std::string& v) {
+    o.*field = v;
+    return true;
+}
+
+struct OptionRow {
+    const char* name;        // the long option without its dashes, and the settings name
+    char short_name;         // 0: none
+    const char* value_name;  // nullptr: a switch, which takes no value or yes/no
+    bool setting;            // may be given in the settings file
+    Apply apply;
+    const char* expected;  // what a bad value should have been
+    const char* help;
+};
+
+// Every option of the host, in the order --help lists them.
+const OptionRow option_rows[] = {
+    {"headless", 0, nullptr, false, set_switch<&HostOptions::headless>, N_("yes or no"),
+     N_("run without a window (with --script)")},
+    {"script", 0, N_("FILE"), false, set_text<&HostOptions::script>, "",
+     N_("drive the headless host with a script of keys and dumps")},
+    {"fast", 0, nullptr, false, set_switch<&HostOptions::fast>, N_("yes or no"),
+     N_("do not keep the emulated machine in step with real time")},
+    {"data", 0, N_("DIR"), false, set_text<&HostOptions::data>, "",
+     N_("folder of the data files (pictures, texts, questions)")},
+    {"printer", 0, N_("DEST"), true, set_text<&HostOptions::printer>, "",
+     N_("where printing goes: a file or device, raw:PATH, pdf:PATH, lp[:QUEUE]")},
+    {"mute", 0, nullptr, true, set_switch<&HostOptions::mute>, N_("yes or no"),
+     N_("no sound (timing kept)")},
+    {"volume", 0, "0-100", true,
+     [](HostOptions& o, const std::string& v) {
+         const auto n = whole_number(v, 0, 100);
+         if (n) o.volume = static_cast<int>(*n);
+         return n.has_value();
+     },
+     N_("a whole number from 0 to 100"), N_("loudness of the speaker (default 50)")},
+    {"scale", 0, "N", true,
+     [](HostOptions& o, const std::string& v) {
+         const auto n = whole_number(v, 1, 16);
+         if (n) o.scale = static_cast<int>(*n);
+         return n.has_value();
+     },
+     N_("a whole number from 1 to 16"), N_("a window N x 200 pixels high (at least 640x480)")},
+    {"scaling", 0, N_("HOW"), true,
+     [](HostOptions& o, const std::string& v) {
+         if (v != "sharp" && v != "integer" && v != "smooth") return false;
+         o.scaling = v;
+         return true;
+     },
+     N_("sharp, integer or smooth"), N_("sharp (the default), integer or smooth pixels")},
+    {"fullscreen", 0, nullptr, true, set_switch<&HostOptions::fullscreen>, N_("yes or no"),
+     N_("start in full screen (Alt+Enter or F11 toggles)")},
+    {"sound-log", 0, N_("FILE"), false, set_text<&HostOptions::sound_log>, "",
+     N_("list every note, rest and tone with its start time")},
+    {"clock", 0, "\"YYYY-MM-DD HH:MM:SS\"", false,
+     [](HostOptions& o, const std::string& v) {
+         o.clock = parse_clock(v);
+         return o.clock.has_value();
+     },
+     N_("expected \"YYYY-MM-DD HH:MM:SS\""), N_("where the emulated clock starts")},
+    {"help", 'h', nullptr, false, set_switch<&HostOptions::help>, N_("yes or no"),
+     N_("show this text and end")},
+    {"version", 'V', nullptr, false, set_switch<&HostOptions::version>, N_("yes or no"),
+     N_("show the version and end")},
+};
+
+const OptionRow* find_row(const std::string& name) {
+    for (const OptionRow& row : option_rows)
+        if (name == row.name) return &row;
+    return nullptr;
+}
+
+std::string trim(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    const auto last = s.find_last_not_of(" \t\r");
+    return s.substr(first, last - first + 1);
+}
+
+// Characters as a terminal shows them (UTF-8 continuation bytes take no column).
+std::size_t columns(const std::string& s) {
+    std::size_t n = 0;
+    for (const char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+}  // namespace
+
+std::optional<HostOptions> parse_options(const std::vector<std::string>& args, std::string& error,
+                                         HostOptions base) {
+    HostOptions o = std::move(base);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const auto value = [&](std::string& out) {
-            if (i + 1 >= args.size() || args[i + 1].empty()) {
-                error = "option " + a + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--headless")
-            o.headless = true;
-        else if (a == "--fast")
-            o.fast = true;
-        else if (a == "--mute")
-            o.mute = true;
-        else if (a == "--fullscreen")
-            o.fullscreen = true;
-        else if (a == "--help" || a == "-h")
-            o.help = true;
-        else if (a == "--version")
-            o.version = true;
-        else if (a == "--script") {
-            if (!value(o.script)) return std::nullopt;
-        } else if (a == "--data") {
-            if (!value(o.data)) return std::nullopt;
-        } else if (a == "--printer") {
-            if (!value(o.printer)) return std::nullopt;
-        } else if (a == "--sound-log") {
-            if (!value(o.sound_log)) return std::nullopt;
-        } else if (a == "--scale") {
-            if (!value(v)) return std::nullopt;
-            char* end = nullptr;
-            const long n = std::strtol(v.c_str(), &end, 10);
-            if (*end != '\0' || n < 1 || n > 16) {
-                error = "bad value for --scale: " + v + " (a whole number from 1 to 16)";
-                return std::nullopt;
-            }
-            o.scale = static_cast<int>(n);
-        } else if (a == "--clock") {
-            if (!value(v)) return std::nullopt;
-            o.clock = parse_clock(v);
-            if (!o.clock) {
-                error = "bad value for --clock: " + v + " (expected \"YYYY-MM-DD HH:MM:SS\")";
-                return std::nullopt;
-            }
-        } else {
-            error = "unknown option: " + a;
+        const OptionRow* row = nullptr;
+        std::string written = a;  // the option as the message names it
+        std::optional<std::string> value;
+        if (a.size() == 2 && a[0] == '-' && a[1] != '-') {
+            for (const OptionRow& r : option_rows)
+                if (r.short_name == a[1]) row = &r;
+        } else if (a.rfind("--", 0) == 0) {
+            const auto equals = a.find('=');
+            written = a.substr(0, equals);
+            row = find_row(written.substr(2));
+            if (equals != std::string::npos) value = a.substr(equals + 1);
+        }
+        if (!row) {
+            error = format(tr("unknown option: %s"), written);
+            return std::nullopt;
+        }
+        if (row->value_name && !value) {
+            if (i + 1 < args.size()) value = args[++i];
+        }
+        if (row->value_name && (!value || value->empty())) {
+            error = format(tr("option %s needs a value"), written);
+            return std::nullopt;
+        }
+        if (!row->apply(o, value.value_or(""))) {
+            error = format(tr("bad value for %s: %s (%s)"), written, *value, tr(row->expected));
             return std::nullopt;
         }
     }
@@ -86,20 +188,83 @@ std::optional<HostOptions> parse_options(const std::vector<std::string>& args, s
     return o;
 }
 
+void read_settings_text(const std::string& text, const std::string& path, HostOptions& options,
+                        std::vector<std::string>& problems) {
+    std::istringstream in(text);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        const std::string where = path + ":" + std::to_string(number) + ": ";
+        line = trim(line);
+        if (line.empty() || line[0] == '#') continue;
+        const auto equals = line.find('=');
+        if (equals == std::string::npos) {
+            problems.push_back(where + tr("not a line of the form name = value"));
+            continue;
+        }
+        const std::string name = trim(line.substr(0, equals));
+        const std::string value = trim(line.substr(equals + 1));
+        const OptionRow* row = find_row(name);
+        if (!row || !row->setting) {
+            problems.push_back(where + format(tr("unknown setting: %s"), name));
+        } else if (value.empty()) {
+            problems.push_back(where + format(tr("the setting %s has no value"), name));
+        } else if (!row->apply(options, value)) {
+            problems.push_back(
+                where + format(tr("bad value for %s: %s (%s)"), name, value, tr(row->expected)));
+        }
+    }
+}
+
+void read_settings(const std::string& path, HostOptions& options,
+                   std::vector<std::string>& problems) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f && (errno == ENOENT || errno == ENOTDIR)) return;  // no settings: the defaults
+    std::string text;
+    bool read = f != nullptr;
+    if (f) {
+        char block[4096];
+        std::size_t n;
+        while ((n = std::fread(block, 1, sizeof block, f)) > 0) text.append(block, n);
+        read = !std::ferror(f);  // a folder opens, but does not read
+        std::fclose(f);
+    }
+    if (!read) {
+        problems.push_back(
+            format(tr("%s: cannot read the settings file; the defaults are used"), path));
+        return;
+    }
+    read_settings_text(text, path, options, problems);
+}
+
+std::string settings_path() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string folder;
+    if (config && config[0] == '/') {
+        folder = config;
+    } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+        folder = std::string(home) + "/.config";
+    } else {
+        return "";
+    }
+    return folder + "/ondefica/ondefica.conf";
+}
+
 std::string usage_text() {
-    return "Usage: ondefica [options]\n"
-           "  --headless          run without a window (with --script)\n"
-           "  --script FILE       drive the headless host with a script of keys and dumps\n"
-           "  --fast              do not keep the emulated machine in step with real time\n"
-           "  --data DIR          folder of the data files (pictures, texts, questions)\n"
-           "  --printer DEST      where printing goes: a file or device, raw:PATH, pdf:PATH, "
-           "lp[:QUEUE]\n"
-           "  --mute              no sound (timing kept)\n"
-           "  --scale N           window size as N times 320x240\n"
-           "  --fullscreen        start in full screen (Alt+Enter or F11 toggles)\n"
-           "  --sound-log FILE    list every note, rest and tone with its start time\n"
-           "  --clock \"YYYY-MM-DD HH:MM:SS\"  where the emulated clock starts\n"
-           "  --help, --version\n";
+    std::string out = format(tr("Usage: %s [options]\n"), "ondefica");
+    for (const OptionRow& row : option_rows) {
+        std::string left = std::string("  --") + row.name;
+        if (row.short_name) left = std::string("  -") + row.short_name + ", --" + row.name;
+        if (row.value_name) left += std::string(" ") + tr(row.value_name);
+        const std::size_t width = columns(left);
+        left += width < 22 ? std::string(22 - width, ' ') : std::string("  ");
+        out += left + tr(row.help) + "\n";
+    }
+    out += tr("F12 in the window saves a screenshot in the pictures folder.\n");
+    out += tr("Each option may also be written --name=value; a switch takes =no to turn it off.\n");
+    const std::string settings = settings_path();
+    out += format(tr("Settings (printer, mute, volume, scale, scaling, fullscreen): %s\n"),
+                  settings.empty() ? std::string("~/.config/ondefica/ondefica.conf") : settings);
+    return out;
 }
 
 }  // namespace ondefica

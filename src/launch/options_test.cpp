@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "launch/language.h"
+#include "support/temp_folder.h"
 
 namespace ondefica {
 namespace {
@@ -38,6 +43,10 @@ TEST(Options, EachOptionSetsItsField) {
          "sound log"},
         {{"--scale", "3"}, [](const HostOptions& o) { return o.scale == 3; }, "scale"},
         {{"--scale", "16"}, [](const HostOptions& o) { return o.scale == 16; }, "largest scale"},
+        {{}, [](const HostOptions& o) { return o.scaling == "sharp"; }, "sharp by default"},
+        {{"--scaling", "integer"},
+         [](const HostOptions& o) { return o.scaling == "integer"; },
+         "scaling"},
         {{"--clock", "2025-12-18 12:00:00"},
          [](const HostOptions& o) { return o.clock == 1766059200; },
          "clock"},
@@ -47,6 +56,18 @@ TEST(Options, EachOptionSetsItsField) {
         {{"--data", "a", "--data", "b"},
          [](const HostOptions& o) { return o.data == "b"; },
          "the last one counts"},
+        {{"--scale=3"}, [](const HostOptions& o) { return o.scale == 3; }, "scale=3"},
+        {{"--data=a=b"}, [](const HostOptions& o) { return o.data == "a=b"; }, "= in the value"},
+        {{"--clock=2025-12-18 12:00:00"},
+         [](const HostOptions& o) { return o.clock == 1766059200; },
+         "clock="},
+        {{"--mute=yes"}, [](const HostOptions& o) { return o.mute; }, "mute=yes"},
+        {{"--mute", "--mute=no"}, [](const HostOptions& o) { return !o.mute; }, "mute=no"},
+        {{"--fullscreen=off"}, [](const HostOptions& o) { return !o.fullscreen; }, "=off"},
+        {{"--volume", "0"}, [](const HostOptions& o) { return o.volume == 0; }, "volume 0"},
+        {{"--volume=100"}, [](const HostOptions& o) { return o.volume == 100; }, "volume 100"},
+        {{}, [](const HostOptions& o) { return o.volume == 50; }, "default volume"},
+        {{"-V"}, [](const HostOptions& o) { return o.version; }, "short version"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -70,6 +91,7 @@ TEST(Options, ABadOptionOrValueIsNamed) {
         {{"--printer"}, "option --printer needs a value"},
         {{"--sound-log"}, "option --sound-log needs a value"},
         {{"--scale"}, "option --scale needs a value"},
+        {{"--scaling", "nearest"}, "bad value for --scaling: nearest (sharp, integer or smooth)"},
         {{"--clock"}, "option --clock needs a value"},
         {{"--scale", "0"}, "bad value for --scale: 0 (a whole number from 1 to 16)"},
         {{"--scale", "17"}, "bad value for --scale: 17 (a whole number from 1 to 16)"},
@@ -78,6 +100,15 @@ TEST(Options, ABadOptionOrValueIsNamed) {
          "bad value for --clock: yesterday (expected \"YYYY-MM-DD HH:MM:SS\")"},
         {{"--clock", "2025-04-31 10:00:00"},
          "bad value for --clock: 2025-04-31 10:00:00 (expected \"YYYY-MM-DD HH:MM:SS\")"},
+        {{"--scale="}, "option --scale needs a value"},
+        {{"--scale=x"}, "bad value for --scale: x (a whole number from 1 to 16)"},
+        {{"--volume", "101"}, "bad value for --volume: 101 (a whole number from 0 to 100)"},
+        {{"--volume=-1"}, "bad value for --volume: -1 (a whole number from 0 to 100)"},
+        {{"--mute=maybe"}, "bad value for --mute: maybe (yes or no)"},
+        {{"--nope=3"}, "unknown option: --nope"},
+        {{"-v"}, "unknown option: -v"},
+        {{"-"}, "unknown option: -"},
+        {{"---scale"}, "unknown option: ---scale"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -108,9 +139,159 @@ TEST(Options, ClockTextsAreCheckedWhole) {
 TEST(Options, TheUsageNamesEveryOption) {
     const std::string usage = usage_text();
     for (const char* name :
-         {"--headless", "--script", "--fast", "--data", "--printer", "--mute", "--scale",
-          "--fullscreen", "--sound-log", "--clock", "--help", "--version"})
+         {"--headless", "--script", "--fast", "--data", "--printer", "--mute", "--volume",
+          "--scale", "--scaling", "--fullscreen", "--sound-log", "--clock", "-h, --help",
+          "-V, --version", "F12"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
+}
+
+TEST(Settings, EachLineSetsItsOptionOrIsNamed) {
+    const std::string text =
+        "# the window as I like it\n"
+        "\n"
+        "scale = 3\n"
+        "  fullscreen=yes  \n"
+        "printer = pdf:out put.pdf\n"
+        "mute = no\n"
+        "volume = 120\n"
+        "colour = green\n"
+        "data = /elsewhere\n"
+        "just words\n"
+        "scale =\n"
+        "volume = 20\r\n";
+    HostOptions o;
+    o.mute = true;
+    std::vector<std::string> problems;
+    read_settings_text(text, "my.conf", o, problems);
+    EXPECT_EQ(o.scale, 3);
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_EQ(o.printer, "pdf:out put.pdf");
+    EXPECT_FALSE(o.mute);
+    EXPECT_EQ(o.volume, 20);
+    EXPECT_EQ(o.data, "") << "the data folder is no setting";
+    const std::vector<std::string> expected = {
+        "my.conf:7: bad value for volume: 120 (a whole number from 0 to 100)",
+        "my.conf:8: unknown setting: colour",
+        "my.conf:9: unknown setting: data",
+        "my.conf:10: not a line of the form name = value",
+        "my.conf:11: the setting scale has no value",
+    };
+    EXPECT_EQ(problems, expected);
+}
+
+TEST(Settings, TheCommandLineCountsOverTheFile) {
+    HostOptions settings;
+    std::vector<std::string> problems;
+    read_settings_text("scale = 2\nmute = yes\nvolume = 10\n", "s.conf", settings, problems);
+    ASSERT_TRUE(problems.empty());
+    std::string error;
+    const auto o = parse_options({"--scale=4", "--mute=no"}, error, settings);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->scale, 4);
+    EXPECT_FALSE(o->mute);
+    EXPECT_EQ(o->volume, 10);
+}
+
+TEST(Settings, AMissingFileIsNoProblemAnUnreadableOneIsNamed) {
+    TempFolder folder("settings");
+    const std::string file = folder.file("ondefica.conf");
+    ASSERT_TRUE(folder.write("ondefica.conf", "volume = 7\nscale = 0\n"));
+    struct Case {
+        std::string path;
+        std::vector<std::string> problems;
+        int volume;
+    } cases[] = {
+        {folder.file("none.conf"), {}, 50},
+        {folder.file("none/ondefica.conf"), {}, 50},
+        {folder.path().string(),
+         {folder.path().string() + ": cannot read the settings file; the defaults are used"},
+         50},
+        {file, {file + ":2: bad value for scale: 0 (a whole number from 1 to 16)"}, 7},
+    };
+    for (const Case& c : cases) {
+        HostOptions o;
+        std::vector<std::string> problems;
+        read_settings(c.path, o, problems);
+        EXPECT_EQ(problems, c.problems) << c.path;
+        EXPECT_EQ(o.volume, c.volume) << c.path;
+    }
+}
+
+// Sets environment variables for the life of a test and puts them back after it.
+class Environment {
+  public:
+    void set(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~Environment() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+        }
+    }
+
+  private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(Settings, TheFileIsInTheUsersConfigFolder) {
+    struct Case {
+        const char* config;
+        const char* home;
+        std::string path;
+    } cases[] = {
+        {"/cfg", "/home/ana", "/cfg/ondefica/ondefica.conf"},
+        {nullptr, "/home/ana", "/home/ana/.config/ondefica/ondefica.conf"},
+        {"", "/home/ana", "/home/ana/.config/ondefica/ondefica.conf"},
+        {"relative/cfg", "/home/ana", "/home/ana/.config/ondefica/ondefica.conf"},
+        {nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        Environment env;
+        env.set("XDG_CONFIG_HOME", c.config);
+        env.set("HOME", c.home);
+        EXPECT_EQ(settings_path(), c.path) << (c.config ? c.config : "(unset)");
+    }
+}
+
+TEST(Language, TheEnvironmentAsksAsTheCLibraryReadsIt) {
+    struct Case {
+        const char* language;
+        const char* lc_all;
+        const char* lc_messages;
+        const char* lang;
+        const char* wanted;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, nullptr, ""},
+        {nullptr, nullptr, nullptr, "pt_PT.UTF-8", "pt_PT"},
+        {nullptr, nullptr, "pt_BR.UTF-8", "en_GB.UTF-8", "pt_BR"},
+        {nullptr, "pt_PT@euro", "en_GB.UTF-8", "en_GB.UTF-8", "pt_PT"},
+        {"pt:en", nullptr, nullptr, "en_GB.UTF-8", "pt"},
+        {"pt", nullptr, nullptr, nullptr, "pt"},
+        {"", nullptr, nullptr, "pt_PT.UTF-8", "pt_PT"},
+        {"pt", "C", nullptr, nullptr, ""},
+        {"pt", nullptr, nullptr, "POSIX", ""},
+        {nullptr, nullptr, nullptr, "C.UTF-8", ""},
+        {"pt_PT", nullptr, nullptr, "C.UTF-8", "pt_PT"},
+        {"en", nullptr, nullptr, "pt_PT.UTF-8", "en"},
+    };
+    for (const Case& c : cases) {
+        Environment env;
+        env.set("LANGUAGE", c.language);
+        env.set("LC_ALL", c.lc_all);
+        env.set("LC_MESSAGES", c.lc_messages);
+        env.set("LANG", c.lang);
+        EXPECT_EQ(wanted_language(), c.wanted)
+            << (c.language ? c.language : "-") << " " << (c.lc_all ? c.lc_all : "-") << " "
+            << (c.lc_messages ? c.lc_messages : "-") << " " << (c.lang ? c.lang : "-");
+    }
 }
 
 }  // namespace

@@ -23,8 +23,18 @@ struct RunParts {
     std::unique_ptr<SoundLog> sound_log;        // nothing: no log
 };
 
-// The data folder: the one given, else "data" beside the binary, else the installed one.
+// A folder of the installation: `beside` the binary (in the build tree), else at the path
+// `relative` to the binary's folder (an installed tree, wherever it was installed or moved
+// to), else the path configured at build time.
+std::string installed_folder(const std::string& beside, const std::string& relative,
+                             const std::string& configured);
+
+// The data folder: the one given, else "data" beside the binary, else share/ondefica of
+// the installed tree the binary is in, else the configured one.
 std::string find_data_folder(const HostOptions& options);
+
+// The folder of the message catalogues, found as the data folder is ("locale", share/locale).
+std::string find_locale_folder();
 
 // The emulated clock's start: the one given, else the local time now.
 long long clock_start(const HostOptions& options);

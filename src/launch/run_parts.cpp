@@ -3,21 +3,36 @@
 #include <ctime>
 #include <filesystem>
 
+#include "launch/language.h"
+
 #ifndef ONDEFICA_INSTALLED_DATA_DIR
 #define ONDEFICA_INSTALLED_DATA_DIR "/usr/local/share/ondefica"
+#define ONDEFICA_RELATIVE_DATA_DIR "../share/ondefica"
+#define ONDEFICA_INSTALLED_LOCALE_DIR "/usr/local/share/locale"
+#define ONDEFICA_RELATIVE_LOCALE_DIR "../share/locale"
 #endif
 
 namespace ondefica {
 
-std::string find_data_folder(const HostOptions& options) {
-    if (!options.data.empty()) return options.data;
+std::string installed_folder(const std::string& beside, const std::string& relative,
+                             const std::string& configured) {
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        const auto beside = exe.parent_path() / "data";
-        if (std::filesystem::is_directory(beside, ec)) return beside.string();
+        const auto folder = exe.parent_path();
+        for (const auto& candidate : {folder / beside, (folder / relative).lexically_normal()})
+            if (std::filesystem::is_directory(candidate, ec)) return candidate.string();
     }
-    return ONDEFICA_INSTALLED_DATA_DIR;
+    return configured;
+}
+
+std::string find_data_folder(const HostOptions& options) {
+    if (!options.data.empty()) return options.data;
+    return installed_folder("data", ONDEFICA_RELATIVE_DATA_DIR, ONDEFICA_INSTALLED_DATA_DIR);
+}
+
+std::string find_locale_folder() {
+    return installed_folder("locale", ONDEFICA_RELATIVE_LOCALE_DIR, ONDEFICA_INSTALLED_LOCALE_DIR);
 }
 
 long long clock_start(const HostOptions& options) {
@@ -33,20 +48,30 @@ std::optional<RunParts> prepare_run(const HostOptions& options, PrinterHost kind
     RunParts parts;
     parts.data_folder = find_data_folder(options);
     std::error_code ec;
-    if (!std::filesystem::is_directory(parts.data_folder, ec)) {
-        error = "the data folder " + parts.data_folder + " does not exist";
+    const auto folder_kind = std::filesystem::status(parts.data_folder, ec).type();
+    if (folder_kind == std::filesystem::file_type::not_found) {
+        error = format(tr("the data folder %s does not exist"), parts.data_folder);
+        return std::nullopt;
+    }
+    if (ec) {
+        error =
+            format(tr("the data folder %s cannot be used: %s"), parts.data_folder, ec.message());
+        return std::nullopt;
+    }
+    if (folder_kind != std::filesystem::file_type::directory) {
+        error = format(tr("the data folder %s is not a folder"), parts.data_folder);
         return std::nullopt;
     }
     std::string printer_error;
     parts.printer = printer_destination(options.printer, kind, printer_error);
     if (!parts.printer) {
-        error = "--printer '" + options.printer + "': " + printer_error;
+        error = format(tr("--printer '%s': %s"), options.printer, printer_error);
         return std::nullopt;
     }
     if (!options.sound_log.empty()) {
         parts.sound_log = std::make_unique<SoundLog>(options.sound_log);
         if (!parts.sound_log->ok()) {
-            error = "cannot write the sound log " + options.sound_log;
+            error = format(tr("cannot write the sound log %s"), options.sound_log);
             return std::nullopt;
         }
     }

@@ -1,5 +1,11 @@
 #include "machine/data_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace ondefica {
 
 std::optional<std::string> data_file_path(const std::string& folder, std::string_view name) {
@@ -13,6 +19,35 @@ std::optional<std::string> data_file_path(const std::string& folder, std::string
     if (!path.empty() && path.back() != '/') path.push_back('/');
     path.append(name);
     return path;
+}
+
+DataFileRead read_data_file(const std::string& path, std::size_t limit,
+                            std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    // Without O_NONBLOCK the opening of a FIFO waits for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? DataFileRead::missing : DataFileRead::damaged;
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return DataFileRead::damaged;
+    // Read up to the limit whatever the size says: some files tell no size.
+    bytes.resize(limit);
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            bytes.clear();
+            return DataFileRead::damaged;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return DataFileRead::ok;
 }
 
 }  // namespace ondefica

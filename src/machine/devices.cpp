@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "machine/data_files.h"
@@ -45,7 +43,7 @@ std::uint64_t splitmix(std::uint64_t& state) {
 }  // namespace
 
 struct Devices::RecordFile {
-    std::vector<char> bytes;
+    std::vector<std::uint8_t> bytes;
     std::size_t length = 0;
 };
 
@@ -200,16 +198,14 @@ void Devices::raise_error() {
 
 // ---- record files
 
-bool Devices::open_record_file(std::string_view name, std::size_t record_length) {
+bool Devices::open_record_file(std::string_view name, std::size_t record_length,
+                               std::size_t byte_limit) {
     meter_.spend(cost::record);
     close_record_file();
     const auto path = data_file_path(data_folder_, name);
     if (!path || record_length == 0) return false;
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) return false;
     auto file = std::make_unique<RecordFile>();
-    file->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
+    if (read_data_file(*path, byte_limit, file->bytes) != DataFileRead::ok) return false;
     file->length = record_length;
     record_file_ = std::move(file);
     record_.assign(record_length, ' ');
@@ -245,25 +241,22 @@ long Devices::record_count() const {
 
 // ---- printer
 
-void Devices::printer_print(std::string_view text, bool ends_line) {
-    meter_.spend(cost::call);
-    std::string bytes(text);
-    if (ends_line) bytes += "\r\n";
+bool Devices::send_to_printer(std::string_view bytes) {
     for (const char ch : bytes) {
         const auto b = static_cast<std::uint8_t>(ch);
         meter_.spend(cost::character);
-        if (!printer_ || !printer_->ready() || !printer_->send(b)) {
-            raise_error();
-            return;  // the rest of this call is dropped
-        }
+        if (!printer_ || !printer_->ready() || !printer_->send(b)) return false;
+        at_line_start_ = b == '\n';
         // The print position counts printable characters since the last line end;
         // control sequences take no room on paper.
         if (escape_left_ < 0) {
             // the command byte after ESC: how many parameter bytes follow
             // (the port cannot measure a command of variable length: it counts none)
+            escape_command_ = b;
             escape_left_ = std::max(0, escape_parameter_count(b));
         } else if (escape_left_ > 0) {
             --escape_left_;
+            if (escape_command_ == 'W') double_width_ = b == '1' || b == 1;
         } else if (b == printer_escape) {
             escape_left_ = -1;
         } else if (b == '\r' || b == '\n' || b == '\f') {
@@ -272,9 +265,45 @@ void Devices::printer_print(std::string_view text, bool ends_line) {
             ++print_position_;
         }
     }
+    return true;
+}
+
+bool Devices::printer_back_on_line() {
+    if (!printer_failed_) return true;
+    if (printer_ && printer_->next_print_on_fresh_paper()) {
+        escape_left_ = 0;
+    } else {
+        // What a broken-off print left unfinished: the rest of a control sequence (zeros:
+        // the header sets every mode it uses again), its line, double width.
+        std::string rest;
+        if (escape_left_ < 0) rest = "W0";
+        if (escape_left_ > 0) rest.assign(static_cast<std::size_t>(escape_left_), '0');
+        if (!send_to_printer(rest) || (!at_line_start_ && !send_to_printer("\r\n")) ||
+            (double_width_ && !send_to_printer("\x1bW0"))) {
+            raise_error();
+            return false;
+        }
+    }
+    printer_failed_ = false;
+    double_width_ = false;
+    at_line_start_ = true;
+    print_position_ = 0;
+    return true;
+}
+
+void Devices::printer_print(std::string_view text, bool ends_line) {
+    meter_.spend(cost::call);
+    if (!printer_back_on_line()) return;
+    std::string bytes(text);
+    if (ends_line) bytes += "\r\n";
+    if (!send_to_printer(bytes)) {
+        printer_failed_ = true;
+        raise_error();  // the rest of this call is dropped
+    }
 }
 
 void Devices::tab_to(int column) {
+    if (!printer_back_on_line()) return;
     const int blanks = column - 1 - print_position_;
     if (blanks > 0)
         printer_print(std::string(static_cast<std::size_t>(blanks), ' '), false);
@@ -512,6 +541,18 @@ void Devices::seed_random(double seed) {
 
 void Devices::busy_wait(long steps) {
     if (steps > 0) meter_.spend(steps * cost::busy_step);
+}
+
+void Devices::busy_wait_after_print(long steps) {
+    // Step by step in slices of a millisecond's worth: the same time in all as busy_wait.
+    constexpr long slice = 1000 / cost::busy_step + 1;
+    for (long left = steps; left > 0; left -= slice) {
+        meter_.spend(std::min(left, slice) * cost::busy_step);
+        if (printer_ && printer_->take_lost_print()) {
+            raise_error();
+            return;
+        }
+    }
 }
 
 void Devices::exit_to_system() {

@@ -53,6 +53,12 @@ class PrinterPort {
     virtual bool send(std::uint8_t byte) = 0;
     // Emulated time has reached `now` (a printer ends a print after a silence).
     virtual void time_passed(Micros) {}
+    // Whether a print already sent whole has been lost since the last call (its delivery
+    // failed); told once.
+    virtual bool take_lost_print() { return false; }
+    // Whether the next byte starts a print on paper of its own (a page destination), where
+    // nothing of an earlier print is left to finish.
+    virtual bool next_print_on_fresh_paper() { return false; }
 };
 
 // A parsed music string: the sounds it makes and whether it switches background mode.
@@ -123,9 +129,12 @@ class Devices {
     // ---- record files (one at a time)
     void set_data_folder(std::string folder) { data_folder_ = std::move(folder); }
     const std::string& data_folder() const { return data_folder_; }
-    // False (and no file open) when the file is missing, unreadable or the name is not a
-    // bare file name.
-    bool open_record_file(std::string_view name, std::size_t record_length);
+    // False (and no file open) when the file is missing or damaged (not a regular file, a
+    // read error) or the name is not a bare file name. No more than `byte_limit` bytes are
+    // read: records past them read as blanks.
+    static constexpr std::size_t default_record_file_limit = std::size_t{1} << 20;
+    bool open_record_file(std::string_view name, std::size_t record_length,
+                          std::size_t byte_limit = default_record_file_limit);
     // Record n (from 1) into the record buffer; past the end it reads as blanks. False for
     // n below 1 or with no file open.
     bool read_record(long n);
@@ -141,6 +150,9 @@ class Devices {
     PrinterPort* printer() { return printer_.get(); }
     // Sends the text (and CR LF when it ends the line); a printer that is not ready raises
     // the error trap at the byte that could not go, and nothing more of the call is sent.
+    // The first call after such a failure first brings the printer back to a fresh line:
+    // it finishes a control sequence cut short, ends a line left unfinished and switches
+    // double width off, and counts print positions from 0 again.
     void printer_print(std::string_view text, bool ends_line);
     // Blanks up to the print position `column` (from 1).
     void tab_to(int column);
@@ -163,6 +175,9 @@ class Devices {
     void seed_random(double seed);
 
     void busy_wait(long steps);
+    // A busy wait after a print: a print lost by the printer in the meantime ends it early
+    // and raises the error trap.
+    void busy_wait_after_print(long steps);
     [[noreturn]] void exit_to_system();
 
   private:
@@ -201,6 +216,12 @@ class Devices {
     std::unique_ptr<PrinterPort> printer_;
     int print_position_ = 0;
     int escape_left_ = 0;  // bytes of a control sequence still to come
+    std::uint8_t escape_command_ = 0;
+    bool double_width_ = false;
+    bool at_line_start_ = true;    // the last byte sent ended a line
+    bool printer_failed_ = false;  // the last print broke off
+    bool send_to_printer(std::string_view bytes);
+    bool printer_back_on_line();
 
     SoundSink* sound_sink_ = nullptr;
     MusicSettings music_;

@@ -2,25 +2,25 @@
 
 namespace ondefica {
 
+void display_row(const DisplayMemory& memory, int mode, int y, std::uint32_t* out) {
+    const std::uint8_t* row = memory.data() + display_row_offset(y);
+    if (mode == 1) {
+        for (int b = 0; b < 80; ++b)
+            for (int p = 0; p < 4; ++p) *out++ = mode1_palette[(row[b] >> (6 - 2 * p)) & 3];
+    } else {
+        for (int b = 0; b < 80; ++b)
+            for (int p = 0; p < 8; ++p) *out++ = mode2_palette[(row[b] >> (7 - p)) & 1];
+    }
+}
+
 RgbImage display_image(const DisplayMemory& memory, int mode) {
     RgbImage image;
     image.width = mode == 1 ? 320 : 640;
     image.height = 200;
     image.pixels.resize(static_cast<std::size_t>(image.width * image.height));
-    for (int y = 0; y < 200; ++y) {
-        const std::size_t row = display_row_offset(y);
-        for (int x = 0; x < image.width; ++x) {
-            std::uint32_t colour;
-            if (mode == 1) {
-                const int bits = (memory[row + x / 4] >> (6 - 2 * (x % 4))) & 3;
-                colour = mode1_palette[bits];
-            } else {
-                const int bit = (memory[row + x / 8] >> (7 - x % 8)) & 1;
-                colour = mode2_palette[bit];
-            }
-            image.pixels[static_cast<std::size_t>(y * image.width + x)] = colour;
-        }
-    }
+    for (int y = 0; y < 200; ++y)
+        display_row(memory, mode, y,
+                    image.pixels.data() + static_cast<std::size_t>(y) * image.width);
     return image;
 }
 

@@ -22,4 +22,7 @@ inline constexpr std::uint32_t mode2_palette[2] = {0x000000, 0xFFFFFF};
 // The display memory as the screen of a mode shows it, one image pixel a mode pixel.
 RgbImage display_image(const DisplayMemory& memory, int mode);
 
+// One row of it (0 .. 199) into `out`: 320 pixels in mode 1, 640 in mode 2.
+void display_row(const DisplayMemory& memory, int mode, int y, std::uint32_t* out);
+
 }  // namespace ondefica

@@ -1,7 +1,8 @@
 #include "machine/picture.h"
 
 #include <fstream>
-#include <iterator>
+
+#include "machine/data_files.h"
 
 namespace ondefica {
 
@@ -29,13 +30,11 @@ PictureError decode_picture(std::span<const std::uint8_t> file, DisplayMemory& m
 }
 
 PictureError read_picture_file(const std::string& path, DisplayMemory& memory) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return PictureError::missing;
-    // Read at most one byte more than a picture with its end mark can hold.
-    std::vector<std::uint8_t> bytes(picture_file_size + 2);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) return PictureError::missing;
+    // At most one byte more than a picture with its end mark can hold. A file that cannot
+    // be read as a picture file (a folder, a device, a read error) counts as missing.
+    std::vector<std::uint8_t> bytes;
+    if (read_data_file(path, picture_file_size + 2, bytes) != DataFileRead::ok)
+        return PictureError::missing;
     return decode_picture(bytes, memory);
 }
 

@@ -1,6 +1,8 @@
 #include "machine/screen.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
@@ -349,57 +351,173 @@ void Screen::draw_circle(int cx, int cy, int r, int colour) {
     pen_y_ = cy;
 }
 
+namespace {
+
+// A row of the screen as bits, one a pixel, pixel x at bit x % 64 of word x / 64.
+using FillRow = std::array<std::uint64_t, 10>;  // 640 pixels
+
+// The bits from `from` up to (not including) `to` of word `word`.
+std::uint64_t span_mask(int word, int from, int to) {
+    const int lo = std::max(from - word * 64, 0);
+    const int hi = std::min(to - word * 64, 64);
+    if (lo >= hi) return 0;
+    const std::uint64_t upto = hi == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << hi) - 1;
+    return upto & ~((std::uint64_t{1} << lo) - 1);
+}
+
+bool bit(const FillRow& row, int x) {
+    return (row[static_cast<std::size_t>(x >> 6)] >> (x & 63)) & 1u;
+}
+
+// Eight display bytes (byte k in bits 8k..8k+7) of mode 2 as 64 pixels, leftmost first: the
+// bits of each byte reversed. The same turns such pixels back into byte masks.
+constexpr std::uint64_t reverse_byte_bits(std::uint64_t x) {
+    x = ((x >> 1) & 0x5555555555555555ull) | ((x & 0x5555555555555555ull) << 1);
+    x = ((x >> 2) & 0x3333333333333333ull) | ((x & 0x3333333333333333ull) << 2);
+    return ((x >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((x & 0x0F0F0F0F0F0F0F0Full) << 4);
+}
+
+// Eight display bytes of mode 1, each two-bit pixel already compared with a colour (zero:
+// the same), as 32 bits, one a pixel, leftmost first: set where the pixel differs.
+constexpr std::uint64_t compress_pairs(std::uint64_t d) {
+    std::uint64_t x = (d | (d >> 1)) & 0x5555555555555555ull;  // one bit a pixel, in place
+    x = (x | (x >> 1)) & 0x3333333333333333ull;
+    x = (x | (x >> 2)) & 0x0F0F0F0F0F0F0F0Full;
+    x = (x | (x >> 4)) & 0x00FF00FF00FF00FFull;
+    x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
+    x = (x | (x >> 16)) & 0x00000000FFFFFFFFull;
+    // a byte's four pixels came out rightmost first: turn each group of four round
+    x = ((x >> 1) & 0x55555555ull) | ((x & 0x55555555ull) << 1);
+    return ((x >> 2) & 0x33333333ull) | ((x & 0x33333333ull) << 2);
+}
+
+// 32 mode-1 pixels, leftmost first, as the mask of their two bits in eight display bytes.
+constexpr std::uint64_t expand_pairs(std::uint64_t x) {
+    x = ((x >> 2) & 0x33333333ull) | ((x & 0x33333333ull) << 2);  // each four rightmost first
+    x = ((x >> 1) & 0x55555555ull) | ((x & 0x55555555ull) << 1);
+    x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+    x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+    x = (x | (x << 4)) & 0x0F0F0F0F0F0F0F0Full;
+    x = (x | (x << 2)) & 0x3333333333333333ull;
+    x = (x | (x << 1)) & 0x5555555555555555ull;
+    return x | (x << 1);
+}
+
+}  // namespace
+
 void Screen::fill_region(int x, int y, int border, int colour, int tile) {
     const int w = width();
     if (x < 0 || y < 0 || x >= w || y >= screen_height) return;
     if (pixel(x, y) == border) return;
-    // Each pixel of the region is marked when it is reached and painted at once; marked
-    // pixels are never looked at again, so a tile that holds the border colour cannot
-    // stop the fill early. An explicit stack keeps large regions safe.
-    fill_seen_.assign(static_cast<std::size_t>(w * screen_height), 0);
-    fill_stack_.clear();
+    // The region is every pixel joined to the start, up, down, left or right, through pixels
+    // that are not of the border colour as the screen stood before the fill; it is found
+    // first, on rows of bits, and then painted. So a tile that holds the border colour
+    // cannot stop the fill early, and an explicit stack keeps large regions safe.
     const bool wide = mode_ == 1;
+    const int bytes_per_row = 80;
+    const int words = (w + 63) / 64;
     std::uint8_t* const mem = memory_.data();
-    const auto colour_at = [&](int px, int py) {
-        const std::uint8_t b =
-            mem[display_row_offset(py) + static_cast<std::size_t>(px >> (wide ? 2 : 3))];
-        return wide ? (b >> (6 - 2 * (px & 3))) & 3 : (b >> (7 - (px & 7))) & 1;
-    };
-    const auto open = [&](int px, int py) {
-        return !fill_seen_[static_cast<std::size_t>(py * w + px)] && colour_at(px, py) != border;
-    };
-    const auto paint = [&](int px, int py) {
-        fill_seen_[static_cast<std::size_t>(py * w + px)] = 1;
-        std::uint8_t& b =
-            mem[display_row_offset(py) + static_cast<std::size_t>(px >> (wide ? 2 : 3))];
-        if (wide) {
-            const int shift = 6 - 2 * (px & 3);
-            const int c = tile >= 0 ? (tile >> shift) & 3 : colour;
-            b = static_cast<std::uint8_t>((b & ~(3 << shift)) | (c << shift));
-        } else {
-            const int shift = 7 - (px & 7);
-            const int c = tile >= 0 ? (tile >> shift) & 1 : colour;
-            b = static_cast<std::uint8_t>((b & ~(1 << shift)) | (c << shift));
+    fill_open_.resize(screen_height);
+    fill_region_.resize(screen_height);
+    fill_row_ready_.assign(screen_height, 0);
+    int top = y, bottom = y;
+    // A row's open pixels are read from the screen the first time the fill reaches it.
+    const auto prepare_row = [&](int row) {
+        if (fill_row_ready_[static_cast<std::size_t>(row)]) return;
+        FillRow& open = fill_open_[static_cast<std::size_t>(row)];
+        fill_row_ready_[static_cast<std::size_t>(row)] = 1;
+        fill_region_[static_cast<std::size_t>(row)].fill(0);
+        open.fill(0);
+        top = std::min(top, row);
+        bottom = std::max(bottom, row);
+        const std::uint8_t* bytes = mem + display_row_offset(row);
+        // Eight display bytes at a time: 64 pixels in mode 2, 32 in mode 1.
+        for (int i = 0; i < bytes_per_row; i += 8) {
+            std::uint64_t b = 0;
+            for (int k = 7; k >= 0; --k) b = b << 8 | bytes[i + k];  // byte i in bits 0..7
+            std::uint64_t pixels;
+            if (wide) {
+                pixels =
+                    compress_pairs(b ^ (0x5555555555555555ull * static_cast<unsigned>(border)));
+                open[static_cast<std::size_t>(i >> 4)] |= pixels << ((i * 4) & 63);
+            } else {
+                pixels = reverse_byte_bits(border ? ~b : b);
+                open[static_cast<std::size_t>(i >> 3)] = pixels;
+            }
         }
     };
+    const auto available = [&](int row, int word) {
+        return fill_open_[static_cast<std::size_t>(row)][static_cast<std::size_t>(word)] &
+               ~fill_region_[static_cast<std::size_t>(row)][static_cast<std::size_t>(word)];
+    };
+    prepare_row(y);
+    fill_stack_.clear();
     fill_stack_.emplace_back(x, y);
-    long count = 0;
     while (!fill_stack_.empty()) {
         const auto [sx, sy] = fill_stack_.back();
         fill_stack_.pop_back();
-        if (!open(sx, sy)) continue;
+        if (!bit(fill_open_[static_cast<std::size_t>(sy)], sx) ||
+            bit(fill_region_[static_cast<std::size_t>(sy)], sx))
+            continue;
+        // The run of available pixels through (sx, sy): [left, right).
+        int right = sx;
+        for (int word = sx >> 6; word < words; ++word) {
+            const std::uint64_t gaps = ~available(sy, word) & span_mask(word, right, w);
+            if (gaps) {
+                right = word * 64 + std::countr_zero(gaps);
+                break;
+            }
+            right = std::min((word + 1) * 64, w);
+        }
         int left = sx;
-        while (left > 0 && open(left - 1, sy)) --left;
-        int right = left;
-        while (right < w && open(right, sy)) paint(right++, sy);
-        count += right - left;
+        for (int word = sx >> 6; word >= 0; --word) {
+            const std::uint64_t gaps = ~available(sy, word) & span_mask(word, 0, left);
+            if (gaps) {
+                left = word * 64 + 64 - std::countl_zero(gaps);
+                break;
+            }
+            left = word * 64;
+        }
+        FillRow& region = fill_region_[static_cast<std::size_t>(sy)];
+        for (int word = left >> 6; word <= (right - 1) >> 6; ++word)
+            region[static_cast<std::size_t>(word)] |= span_mask(word, left, right);
+        // A seed for each run of available pixels above and below the run.
         for (const int ny : {sy - 1, sy + 1}) {
             if (ny < 0 || ny >= screen_height) continue;
-            bool inside_run = false;
-            for (int nx = left; nx < right; ++nx) {
-                const bool inside = open(nx, ny);
-                if (inside && !inside_run) fill_stack_.emplace_back(nx, ny);
-                inside_run = inside;
+            prepare_row(ny);
+            for (int word = left >> 6; word <= (right - 1) >> 6; ++word) {
+                std::uint64_t m = available(ny, word) & span_mask(word, left, right);
+                while (m) {
+                    fill_stack_.emplace_back(word * 64 + std::countr_zero(m), ny);
+                    m &= m + (m & (~m + 1));  // drops the lowest run of ones
+                }
+            }
+        }
+    }
+    // Painting: the colour, or the tile's bits where the region lies.
+    const std::uint8_t source =
+        tile >= 0 ? static_cast<std::uint8_t>(tile)
+                  : static_cast<std::uint8_t>(wide ? colour * 0x55 : (colour ? 0xFF : 0x00));
+    long count = 0;
+    for (int row = top; row <= bottom; ++row) {
+        if (!fill_row_ready_[static_cast<std::size_t>(row)]) continue;
+        const FillRow& region = fill_region_[static_cast<std::size_t>(row)];
+        std::uint8_t* bytes = mem + display_row_offset(row);
+        for (int word = 0; word < words; ++word) {
+            const std::uint64_t bits = region[static_cast<std::size_t>(word)];
+            if (!bits) continue;
+            count += std::popcount(bits);
+            // The mask of the bytes these pixels lie in, eight display bytes at a time.
+            const int pixels_per_load = wide ? 32 : 64;
+            for (int half = 0; half < 64 / pixels_per_load; ++half) {
+                const std::uint64_t part = wide ? (bits >> (half * 32)) & 0xFFFFFFFFull : bits;
+                if (!part) continue;
+                const std::uint64_t mask = wide ? expand_pairs(part) : reverse_byte_bits(part);
+                std::uint8_t* at = bytes + (word * 64 + half * pixels_per_load) / (wide ? 4 : 8);
+                for (int k = 0; k < 8; ++k) {
+                    const auto m = static_cast<std::uint8_t>(mask >> (8 * k));
+                    if (m) at[k] = static_cast<std::uint8_t>((at[k] & ~m) | (source & m));
+                }
             }
         }
     }

@@ -1,6 +1,7 @@
 // The emulated colour graphics display: its memory, text, pen, lines, fills and blocks.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -119,7 +120,10 @@ class Screen {
     int pen_x_ = 0;
     int pen_y_ = 0;
     int path_colour_ = 3;
-    std::vector<std::uint8_t> fill_seen_;
+    // The flood fill's rows of bits: pixels not of the border colour, pixels reached.
+    std::vector<std::array<std::uint64_t, 10>> fill_open_;
+    std::vector<std::array<std::uint64_t, 10>> fill_region_;
+    std::vector<std::uint8_t> fill_row_ready_;
     std::vector<std::pair<int, int>> fill_stack_;
 };
 

@@ -9,14 +9,14 @@ namespace {
 void WholeScreenTileFill(benchmark::State& state) {
     CountingMeter meter;
     Screen s(meter, ".");
-    s.set_screen_mode(2);
+    s.set_screen_mode(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         s.clear_screen();
-        s.flood_fill_tile(320, 100, 0x55);
+        s.flood_fill_tile(160, 100, 0x55);
         benchmark::DoNotOptimize(s.memory().data());
     }
 }
-BENCHMARK(WholeScreenTileFill);
+BENCHMARK(WholeScreenTileFill)->Arg(1)->Arg(2);
 
 void WholeScreenBlock(benchmark::State& state) {
     CountingMeter meter;

@@ -176,6 +176,72 @@ TEST_F(ScreenTest, FillsOfAnUnboundedRegionCoverTheWholeScreenAndEnd) {
     EXPECT_EQ(s.pixel(5, 5), 2);
 }
 
+// The fill as plainly as it can be said: every pixel joined to the start, up, down, left
+// or right, through pixels not of the border colour as the screen stood, takes the colour
+// (or the tile's bit for its column). Returns how many pixels it took.
+long reference_fill(Screen& s, int x, int y, int border, int colour, int tile) {
+    const int w = s.mode() == 1 ? 320 : 640;
+    std::vector<char> reached(static_cast<std::size_t>(w * 200), 0);
+    std::vector<std::pair<int, int>> todo{{x, y}};
+    std::vector<std::pair<int, int>> region;
+    while (!todo.empty()) {
+        const auto [px, py] = todo.back();
+        todo.pop_back();
+        if (px < 0 || py < 0 || px >= w || py >= 200) continue;
+        char& r = reached[static_cast<std::size_t>(py * w + px)];
+        if (r || s.pixel(px, py) == border) continue;
+        r = 1;
+        region.emplace_back(px, py);
+        todo.insert(todo.end(), {{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}});
+    }
+    for (const auto& [px, py] : region) {
+        const int c = tile < 0        ? colour
+                      : s.mode() == 1 ? (tile >> (6 - 2 * (px % 4))) & 3
+                                      : (tile >> (7 - px % 8)) & 1;
+        s.set_pixel(px, py, c);
+    }
+    return static_cast<long>(region.size());
+}
+
+TEST(FloodFill, PaintsTheSameRegionAtTheSameCostAsThePlainFill) {
+    std::mt19937 noise(1987);
+    for (int round = 0; round < 60; ++round) {
+        const int mode = round % 2 ? 1 : 2;
+        const int w = mode == 1 ? 320 : 640;
+        CountingMeter meter_a, meter_b;
+        Screen a(meter_a, "."), b(meter_b, ".");
+        a.set_screen_mode(mode);
+        b.set_screen_mode(mode);
+        // Walls of random lines and boxes, denser in some rounds than in others.
+        const int walls = 5 + round * 3;
+        for (int i = 0; i < walls; ++i) {
+            const int x1 = static_cast<int>(noise() % w), y1 = static_cast<int>(noise() % 200);
+            const int x2 = static_cast<int>(noise() % w), y2 = static_cast<int>(noise() % 200);
+            const int c = mode == 1 ? static_cast<int>(noise() % 4) : 1;
+            for (Screen* s : {&a, &b}) {
+                if (i % 3)
+                    s->draw_line(x1, y1, x2, y2, c);
+                else
+                    s->draw_box(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2),
+                                std::max(y1, y2), c);
+            }
+        }
+        const int x = static_cast<int>(noise() % w), y = static_cast<int>(noise() % 200);
+        const int border = mode == 1 ? static_cast<int>(noise() % 4) : 1;
+        const bool tiled = round % 3 == 0;
+        const Micros before = meter_a.now();
+        if (tiled)
+            a.flood_fill_tile(x, y, 0x5A);
+        else
+            a.flood_fill(x, y, border);
+        const long pixels = reference_fill(b, x, y, tiled ? (mode == 1 ? 3 : 1) : border,
+                                           tiled ? 0 : border, tiled ? 0x5A : -1);
+        ASSERT_EQ(a.memory(), b.memory()) << "round " << round;
+        EXPECT_EQ(meter_a.now() - before, cost::call + pixels * cost::flood_pixel)
+            << "round " << round;
+    }
+}
+
 TEST_F(ScreenTest, BlocksRoundTripAndXorTwiceRestores) {
     for (int i = 0; i < 200; ++i) s.set_pixel((i * 37) % 640, (i * 11) % 200, 1);
     const DisplayMemory before = s.memory();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,13 +37,27 @@ bool PdfDestination::can_start() {
 }
 
 bool PdfDestination::deliver(const DotMatrixPrinter& paper, std::string& error) {
-    std::error_code ec;
-    while (fs::exists(numbered_path(path_, next_number_), ec)) ++next_number_;
-    const std::string file = numbered_path(path_, next_number_);
-    if (!write_printed_pdf(paper, file, error)) return false;  // the number stays free
-    ++next_number_;
-    written_.push_back(file);
-    return true;
+    // The file is made only if no file of its name is there, in one step: another copy of
+    // the program printing to the same name at the same moment takes the next number.
+    constexpr int tries = 100000;
+    for (int k = 0; k < tries; ++k, ++next_number_) {
+        const std::string file = numbered_path(path_, next_number_);
+        const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) {
+            error = "cannot make " + file + ": " + std::strerror(errno);
+            return false;
+        }
+        if (!write_printed_pdf_to(paper, fd, file, error)) {
+            std::remove(file.c_str());  // ours: made above; the number stays free
+            return false;
+        }
+        ++next_number_;
+        written_.push_back(file);
+        return true;
+    }
+    error = "no free file name after " + numbered_path(path_, next_number_ - tries);
+    return false;
 }
 
 // ---- the system's printer
@@ -73,8 +88,12 @@ namespace {
 
 // Starts `program` (a full path) with `args` and the environment `env`; standard input is
 // empty, standard output goes to `out_fd` (-1: nowhere). The child's id, or -1.
+// With `remove_after`, the child is a watcher that runs the program, removes that file once
+// the program has ended and ends with the program's status: the file goes with the job
+// even when this program has ended before it.
 pid_t start_program(const std::string& program, const std::vector<std::string>& args,
-                    const std::vector<std::string>& env, int out_fd) {
+                    const std::vector<std::string>& env, int out_fd,
+                    const std::string& remove_after = "") {
     // Everything the child needs is made before the fork.
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -87,12 +106,28 @@ pid_t start_program(const std::string& program, const std::vector<std::string>& 
     if (null_fd < 0) return -1;
     const pid_t pid = fork();
     if (pid == 0) {
+        setpgid(0, 0);  // a group of its own: ended whole, and not by the terminal's Ctrl-C
+        signal(SIGPIPE, SIG_DFL);
+        signal(SIGXFSZ, SIG_DFL);
         dup2(null_fd, STDIN_FILENO);
         dup2(out_fd >= 0 ? out_fd : null_fd, STDOUT_FILENO);
         close_range(3, ~0u, 0);  // none of the program's files or sockets
+        if (!remove_after.empty()) {
+            const pid_t job = fork();
+            if (job == 0) {
+                execve(program.c_str(), argv.data(), envp.data());
+                _exit(127);
+            }
+            int status = 0;
+            while (job > 0 && waitpid(job, &status, 0) < 0 && errno == EINTR) {
+            }
+            unlink(remove_after.c_str());
+            _exit(job > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+        }
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
+    if (pid > 0) setpgid(pid, pid);  // as the child does: whichever comes first
     close(null_fd);
     return pid;
 }
@@ -115,48 +150,96 @@ int wait_for(pid_t pid) {
     return status;
 }
 
+// "system default destination: NAME", not "no system default destination"
+bool names_a_default_printer(const std::string& answer) {
+    return answer.find("system default destination:") != std::string::npos;
+}
+
 }  // namespace
 
 bool system_has_default_printer(const std::string& lpstat) {
+    DefaultPrinterQuery query(lpstat);
+    for (;;) {
+        if (const auto answer = query.answer()) return *answer;
+        usleep(1000);
+    }
+}
+
+DefaultPrinterQuery::DefaultPrinterQuery(const std::string& lpstat) {
     const std::string program = find_program(lpstat);
-    if (program.empty()) return false;
+    if (program.empty()) {
+        result_ = false;
+        return;
+    }
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return false;
-    const pid_t pid = start_program(program, {"-d"}, environment(true), fds[1]);
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        result_ = false;
+        return;
+    }
+    pid_ = start_program(program, {"-d"}, environment(true), fds[1]);
     close(fds[1]);
-    std::string answer;
+    fd_ = fds[0];
+    if (pid_ < 0) result_ = false;
+}
+
+DefaultPrinterQuery::~DefaultPrinterQuery() {
+    if (fd_ >= 0) close(fd_);
+    if (pid_ > 0) {
+        // An answer nobody waits for any more: the query ends now.
+        kill(-pid_, SIGKILL);
+        kill(pid_, SIGKILL);
+        wait_for(pid_);
+    }
+}
+
+std::optional<bool> DefaultPrinterQuery::answer() {
+    if (result_) return result_;
     char buffer[256];
     for (;;) {
-        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        const ssize_t n = fd_ >= 0 ? read(fd_, buffer, sizeof buffer) : 0;
         if (n > 0) {
-            if (answer.size() < 4096) answer.append(buffer, static_cast<std::size_t>(n));
+            if (answer_.size() < 4096) answer_.append(buffer, static_cast<std::size_t>(n));
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) return std::nullopt;  // more to come
         break;
     }
-    close(fds[0]);
-    if (pid < 0) return false;
-    const int status = wait_for(pid);
-    // "system default destination: NAME", not "no system default destination"
-    return status == 0 && answer.find("system default destination:") != std::string::npos;
+    int status = 0;
+    const pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == 0) return std::nullopt;
+    pid_ = -1;
+    result_ = done > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+              names_a_default_printer(answer_);
+    return result_;
 }
 
 LpDestination::LpDestination(std::string queue, bool only_with_default, Commands commands)
     : queue_(std::move(queue)),
       only_with_default_(only_with_default),
-      commands_(std::move(commands)) {}
+      commands_(std::move(commands)) {
+    // Asked at once, in the background: the answer is there by the time of a print.
+    if (only_with_default_) query_ = std::make_unique<DefaultPrinterQuery>(commands_.lpstat);
+}
 
 LpDestination::~LpDestination() {
-    for (const Job& job : jobs_) {
-        const int status = wait_for(job.pid);
-        job_done(job, status);
-    }
+    check_deliveries();
+    // Nothing waits for lp: a job still running goes on on its own and takes its file
+    // with it.
+    if (!jobs_.empty())
+        std::fprintf(stderr, "ondefica: %zu print(s) still going to %s; not waited for\n",
+                     jobs_.size(), commands_.lp.c_str());
 }
 
 bool LpDestination::can_start() {
     if (find_program(commands_.lp).empty()) return false;
-    return !only_with_default_ || system_has_default_printer(commands_.lpstat);
+    if (!only_with_default_) return true;
+    if (const auto answer = query_->answer()) {
+        has_default_ = *answer;
+        // Asked again for the print after this one: a default may be set up or go.
+        query_ = std::make_unique<DefaultPrinterQuery>(commands_.lpstat);
+    }
+    return has_default_.value_or(false);
 }
 
 bool LpDestination::deliver(const DotMatrixPrinter& paper, std::string& error) {
@@ -177,15 +260,14 @@ bool LpDestination::deliver(const DotMatrixPrinter& paper, std::string& error) {
         error = "cannot make a temporary file in " + folder.string();
         return false;
     }
-    close(fd);
-    if (!write_printed_pdf(paper, file, error)) {
+    if (!write_printed_pdf_to(paper, fd, file, error)) {
         std::remove(file.c_str());
         return false;
     }
     std::vector<std::string> args;
     if (!queue_.empty()) args.insert(args.end(), {"-d", queue_});
     args.insert(args.end(), {"-t", "Onde Fica?", file});
-    const pid_t pid = start_program(program, args, environment(false), -1);
+    const pid_t pid = start_program(program, args, environment(false), -1, file);
     if (pid < 0) {
         std::remove(file.c_str());
         error = "cannot run " + program;
@@ -208,13 +290,32 @@ void LpDestination::check_deliveries() {
     }
 }
 
-void LpDestination::job_done(const Job& job, int status) {
-    std::remove(job.file.c_str());
+void LpDestination::job_done(const Job&, int status) {
+    // The file went with the job.
     if (status < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         delivery_failed(commands_.lp + " did not accept the print");
 }
 
 // ---- choosing
+
+namespace {
+
+// Whether PATH can ever name a file of prints: not a folder, in a folder that is there.
+bool file_can_be_made(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (path.back() == '/' || fs::is_directory(path, ec)) {
+        error = path + " is a folder, not a file";
+        return false;
+    }
+    const fs::path folder = fs::path(path).parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, ec)) {
+        error = "there is no folder " + folder.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 std::unique_ptr<PrintDestination> printer_destination(const std::string& setting, PrinterHost host,
                                                       std::string& error) {
@@ -243,6 +344,7 @@ std::unique_ptr<PrintDestination> printer_destination(const std::string& setting
             error = "no file named after pdf:";
             return nullptr;
         }
+        if (!file_can_be_made(path, error)) return nullptr;
         return std::make_unique<PdfDestination>(path);
     }
     const std::string path = starts("raw:") ? after("raw:") : setting;
@@ -250,6 +352,12 @@ std::unique_ptr<PrintDestination> printer_destination(const std::string& setting
         error = "no file named after raw:";
         return nullptr;
     }
+    // A device or a FIFO that is there is taken as it is: a printer may be switched on later.
+    std::error_code ec;
+    const auto kind = fs::status(path, ec).type();
+    if (kind != fs::file_type::character && kind != fs::file_type::fifo &&
+        !file_can_be_made(path, error))
+        return nullptr;
     return std::make_unique<RawDestination>(path);
 }
 

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,24 @@ class PdfDestination final : public PageDestination {
     std::vector<std::string> written_;
 };
 
+// One `lpstat -d` run in the background: whether it names a default printer, once it has
+// answered. Dropped before then, the run is ended.
+class DefaultPrinterQuery {
+  public:
+    explicit DefaultPrinterQuery(const std::string& lpstat);
+    ~DefaultPrinterQuery();
+    DefaultPrinterQuery(const DefaultPrinterQuery&) = delete;
+    DefaultPrinterQuery& operator=(const DefaultPrinterQuery&) = delete;
+    // Nothing while the answer is still to come; never waits.
+    std::optional<bool> answer();
+
+  private:
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    std::string answer_;
+    std::optional<bool> result_;
+};
+
 // The rendered PDF sent to the system's printer with `lp` (to QUEUE, or to the default
 // one). The commands are looked up on PATH, and run without a shell.
 class LpDestination final : public PageDestination {
@@ -40,12 +59,15 @@ class LpDestination final : public PageDestination {
         std::string lp = "lp";
         std::string lpstat = "lpstat";
     };
-    // `only_with_default`: ready only while `lpstat -d` names a default printer.
+    // `only_with_default`: ready only while `lpstat -d` names a default printer (asked in
+    // the background; not ready until it has answered). Nothing ever waits for lp or
+    // lpstat: a job still running when the destination goes goes on by itself.
     LpDestination(std::string queue, bool only_with_default, Commands commands);
     LpDestination(std::string queue, bool only_with_default)
         : LpDestination(std::move(queue), only_with_default, Commands{}) {}
-    // Waits for the `lp` runs still going.
     ~LpDestination() override;
+    LpDestination(const LpDestination&) = delete;
+    LpDestination& operator=(const LpDestination&) = delete;
 
   protected:
     bool can_start() override;
@@ -63,13 +85,15 @@ class LpDestination final : public PageDestination {
     bool only_with_default_;
     Commands commands_;
     std::vector<Job> jobs_;
+    std::unique_ptr<DefaultPrinterQuery> query_;
+    std::optional<bool> has_default_;
 };
 
 // The full path of a program as found on PATH (a name with a slash is taken as it is);
 // empty when there is no such executable.
 std::string find_program(const std::string& name);
 
-// Whether `lpstat -d` (run as `lpstat`) names a default printer.
+// Whether `lpstat -d` (run as `lpstat`) names a default printer; waits for the answer.
 bool system_has_default_printer(const std::string& lpstat = "lpstat");
 
 // Which host the printer is for: the headless host never reaches a real printer.

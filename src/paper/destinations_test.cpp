@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -47,6 +52,16 @@ class PathSetting {
     std::string old_;
 };
 
+// Polls `done` for up to five seconds: what a program in the background does takes a moment.
+template <typename Done>
+bool eventually(Done done) {
+    for (int n = 0; n < 500; ++n) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
 class Printing : public ::testing::Test {
   protected:
     // Sends the bytes one a millisecond from `start`, as the port is used: ready, then send.
@@ -69,13 +84,26 @@ TEST_F(Printing, TheOptionNamesTheDestination) {
         PrinterHost host;
         const char* kind;  // "none", "raw", "pdf", "lp" or "error"
     };
+    const std::string here = folder.string() + "/";
+    fs::create_directory(folder / "dir");
     const Case cases[] = {
         {"", PrinterHost::headless, "none"},
         {"", PrinterHost::window, "lp"},
         {"paper.txt", PrinterHost::headless, "raw"},
         {"raw:pdf:odd name", PrinterHost::window, "raw"},
         {"raw:", PrinterHost::headless, "error"},
-        {"pdf:out/print.pdf", PrinterHost::headless, "pdf"},
+        {"pdf:" + here + "print.pdf", PrinterHost::headless, "pdf"},
+        {"pdf:print.pdf", PrinterHost::headless, "pdf"},
+        // A file that could never be made: in a folder that is not there, or a folder.
+        {"pdf:" + here + "out/print.pdf", PrinterHost::headless, "error"},
+        {"pdf:" + here + "dir/", PrinterHost::headless, "error"},
+        {"pdf:" + here + "dir", PrinterHost::headless, "error"},
+        {here + "dir", PrinterHost::headless, "error"},
+        {"raw:" + here + "dir/", PrinterHost::headless, "error"},
+        {"raw:" + here + "out/paper", PrinterHost::headless, "error"},
+        // A device is taken: a printer may be switched on later.
+        {"/dev/full", PrinterHost::headless, "raw"},
+        {"raw:/dev/null", PrinterHost::window, "raw"},
         {"pdf:", PrinterHost::window, "error"},
         {"lp", PrinterHost::window, "lp"},
         {"lp:office", PrinterHost::window, "lp"},
@@ -115,6 +143,105 @@ TEST_F(Printing, RawBytesGoAsSentAndAMissingFolderIsNotReady) {
     EXPECT_FALSE(missing.send('A'));
     Printer none(std::make_unique<NoPrinter>());
     EXPECT_FALSE(none.ready());
+}
+
+TEST_F(Printing, RawFileIsAppendedToAndAFifoWithoutReaderOrAFullDeviceIsNotReady) {
+    const fs::path paper = folder / "kept.bin";
+    write_text(paper, "EARLIER\r\n");
+    {
+        Printer p(std::make_unique<RawDestination>(paper.string()));
+        ASSERT_TRUE(print(p, 0, "NEW"));
+    }
+    EXPECT_EQ(read_text(paper), "EARLIER\r\nNEW");
+
+    // Nobody reads the FIFO: not ready at once, instead of waiting for a reader.
+    const fs::path fifo = folder / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string error;
+    auto to_fifo = printer_destination(fifo.string(), PrinterHost::headless, error);
+    ASSERT_TRUE(to_fifo) << error;
+    Printer p(std::move(to_fifo));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(p.ready());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+
+    // A device that takes nothing: the byte fails, and so does the next.
+    Printer full(std::make_unique<RawDestination>("/dev/full"));
+    EXPECT_TRUE(full.ready());
+    EXPECT_FALSE(full.send('A'));
+    EXPECT_FALSE(full.send('B'));
+}
+
+// The file size limit stands for a full disk (permissions prove nothing to root).
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit old_{};
+    void (*old_handler_)(int) = SIG_DFL;
+};
+
+TEST_F(Printing, APdfThatCannotBeWrittenWholeIsALostPrintAndLeavesNoFile) {
+    auto owned = std::make_unique<PdfDestination>((folder / "print.pdf").string());
+    PdfDestination* pdf = owned.get();
+    Printer p(std::move(owned));
+    {
+        const FileSizeLimit disk_full(1000);
+        ASSERT_TRUE(print(p, 0, "A PRINT THAT DOES NOT FIT\r\n"));
+        p.end_print();
+    }
+    EXPECT_TRUE(pdf->written().empty());
+    EXPECT_FALSE(fs::exists(folder / "print-1.pdf")) << "no broken file";
+    // Told once: to the pause after the print, or else as not ready at the next print.
+    EXPECT_TRUE(p.take_lost_print());
+    EXPECT_FALSE(p.take_lost_print());
+    EXPECT_TRUE(p.ready());
+    ASSERT_TRUE(print(p, 10'000'000, "AGAIN\r\n"));
+    p.end_print();
+    EXPECT_EQ(pdf->written(), std::vector<std::string>{(folder / "print-1.pdf").string()});
+}
+
+TEST_F(Printing, CopiesPrintingToOneNameAtOnceEachGetFilesOfTheirOwn) {
+    constexpr int copies = 8;
+    constexpr int prints = 3;
+    std::vector<std::vector<std::string>> written(copies);
+    std::vector<std::thread> runs;
+    for (int k = 0; k < copies; ++k)
+        runs.emplace_back([&, k] {
+            auto owned = std::make_unique<PdfDestination>((folder / "same.pdf").string());
+            PdfDestination* pdf = owned.get();
+            Printer p(std::move(owned));
+            for (int n = 0; n < prints; ++n) {
+                print(p, n * 10'000'000, "COPY " + std::to_string(k) + "\r\n");
+                p.end_print();
+            }
+            written[static_cast<std::size_t>(k)] = pdf->written();
+        });
+    for (std::thread& t : runs) t.join();
+    std::set<std::string> files;
+    for (const auto& w : written) {
+        EXPECT_EQ(w.size(), static_cast<std::size_t>(prints));
+        files.insert(w.begin(), w.end());
+    }
+    EXPECT_EQ(files.size(), static_cast<std::size_t>(copies * prints)) << "no file shared";
+    for (const std::string& f : files) {
+        const std::string text = read_text(f);
+        EXPECT_EQ(text.substr(0, 5), "%PDF-") << f;
+        EXPECT_NE(text.find("%%EOF"), std::string::npos) << f << " is whole";
+    }
 }
 
 TEST_F(Printing, APrintEndsAfterTwoSilentSecondsAndEachPrintHasItsNumberedFile) {
@@ -190,7 +317,8 @@ TEST_F(Printing, LpRunsWithoutAShellAndGetsTheRenderedPdf) {
         ASSERT_TRUE(print(p, 0, "PAGE\r\n"));
         p.time_passed(3'000'000);
         EXPECT_FALSE(p.printing());
-    }  // the port waits for lp at the end
+    }
+    EXPECT_TRUE(eventually([&] { return fs::exists(folder / "sent.pdf"); }));
     std::istringstream args(read_text(folder / "args"));
     std::vector<std::string> lines;
     for (std::string line; std::getline(args, line);) lines.push_back(line);
@@ -199,14 +327,16 @@ TEST_F(Printing, LpRunsWithoutAShellAndGetsTheRenderedPdf) {
     EXPECT_EQ(lines[1], "sala 2 $HOME;x");
     EXPECT_EQ(lines[2], "-t");
     spool_file = lines[4];
+    EXPECT_TRUE(eventually([&] { return !fs::exists(spool_file); }))
+        << "the temporary PDF is removed after lp";
     EXPECT_EQ(read_text(folder / "sent.pdf").substr(0, 5), "%PDF-");
-    EXPECT_FALSE(fs::exists(spool_file)) << "the temporary PDF is removed after lp";
     // Without a queue: no -d.
+    fs::remove(folder / "args");
     {
         Printer p(std::make_unique<LpDestination>("", false));
         ASSERT_TRUE(print(p, 0, "PAGE"));
     }
-    EXPECT_EQ(read_text(folder / "args").substr(0, 3), "-t\n");
+    EXPECT_TRUE(eventually([&] { return read_text(folder / "args").substr(0, 3) == "-t\n"; }));
 }
 
 TEST_F(Printing, LpMissingOrFailingIsNotReady) {
@@ -246,13 +376,51 @@ TEST_F(Printing, TheDefaultPrinterIsUsedOnlyWhenLpstatNamesOne) {
                   "[ \"$LC_ALL\" = C ] && [ \"$1\" = -d ] && "
                   "echo 'system default destination: sala'\n");
     EXPECT_TRUE(system_has_default_printer(commands.lpstat));
-    EXPECT_TRUE(Printer(std::make_unique<LpDestination>("", true, commands)).ready());
+    {
+        // Asked in the background: ready once lpstat has answered.
+        Printer p(std::make_unique<LpDestination>("", true, commands));
+        EXPECT_TRUE(eventually([&] { return p.ready(); }));
+    }
     write_program(commands.lpstat, "echo 'no system default destination'\n");
     EXPECT_FALSE(system_has_default_printer(commands.lpstat));
-    EXPECT_FALSE(Printer(std::make_unique<LpDestination>("", true, commands)).ready());
+    {
+        DefaultPrinterQuery query(commands.lpstat);
+        EXPECT_TRUE(eventually([&] { return query.answer().has_value(); }));
+        EXPECT_EQ(query.answer(), false);
+    }
     // An explicit queue does not ask.
     EXPECT_TRUE(Printer(std::make_unique<LpDestination>("sala", false, commands)).ready());
     EXPECT_FALSE(system_has_default_printer((folder / "absent").string()));
+}
+
+TEST_F(Printing, SlowLpAndLpstatNeverMakeTheProgramWait) {
+    LpDestination::Commands commands;
+    commands.lp = (folder / "slow-lp").string();
+    commands.lpstat = (folder / "slow-lpstat").string();
+    write_program(commands.lp,
+                  "sleep 1\nfor last; do :; done\ncp \"$last\" \"$(dirname \"$0\")/sent.pdf\"\n");
+    write_program(commands.lpstat, "sleep 30\necho 'system default destination: sala'\n");
+    using Clock = std::chrono::steady_clock;
+    // An lpstat that takes its time: the printer is not ready meanwhile, and dropping the
+    // destination ends the question at once.
+    auto start = Clock::now();
+    {
+        Printer p(std::make_unique<LpDestination>("", true, commands));
+        EXPECT_FALSE(p.ready());
+    }
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+    // The program ends (the window closed) while lp runs: at once, and the job goes on.
+    auto owned = std::make_unique<LpDestination>("sala", false, commands);
+    auto p = std::make_unique<Printer>(std::move(owned));
+    ASSERT_TRUE(print(*p, 0, "PAGE\r\n"));
+    p->end_print();
+    start = Clock::now();
+    p.reset();
+    const auto closing = Clock::now() - start;
+    EXPECT_LT(closing, std::chrono::milliseconds(200));
+    std::printf("ended during an lp job in %.1f ms\n",
+                std::chrono::duration<double, std::milli>(closing).count());
+    EXPECT_TRUE(eventually([&] { return fs::exists(folder / "sent.pdf"); })) << "the job went on";
 }
 
 TEST_F(Printing, HeadlessRunWritesOnePdfPerPrint) {

@@ -6,11 +6,6 @@ namespace ondefica {
 
 namespace {
 
-// The 8x8 glyph spread over the cell like a nine-pin head's matrix: eight dot columns
-// across the cell's width, eight dot rows over the nine pins' height.
-constexpr double dot_pitch_x = cell_width_pt / 8;
-constexpr double dot_pitch_y = 9.0 / 8;
-constexpr double glyph_top = (cell_height_pt - 9.0) / 2;
 // A second strike of the line lands a little lower; an emphasized dot is struck again
 // half a dot further on (1/120 inch).
 constexpr double double_strike_drop = 0.35;

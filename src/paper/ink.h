@@ -20,6 +20,12 @@ inline constexpr double cell_height_pt = 72.0 / 6;
 inline constexpr double first_column_pt = (paper_width_pt - paper_columns * cell_width_pt) / 2;
 inline constexpr double first_line_pt = (paper_height_pt - paper_lines * cell_height_pt) / 2;
 
+// The 8x8 glyph spread over the cell like a nine-pin head's matrix: eight dot columns
+// across the cell's width, eight dot rows over the nine pins' height.
+inline constexpr double dot_pitch_x = cell_width_pt / 8;
+inline constexpr double dot_pitch_y = 9.0 / 8;
+inline constexpr double glyph_top = (cell_height_pt - 9.0) / 2;
+
 // A dot's radius, and how much of the ribbon's ink one pass of the head leaves (two
 // passes print darker). The ink's colour, red, green and blue from 0 to 1.
 inline constexpr double dot_radius_pt = 0.46;

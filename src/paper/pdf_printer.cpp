@@ -2,10 +2,17 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <vector>
+
+#include "machine/cp860.h"
 
 namespace ondefica {
 
@@ -25,6 +32,109 @@ void draw_glyph(cairo_t* cr, std::uint8_t code, const PrintStyle& style) {
     }
 }
 
+// The page's words under the dots, in the paper's colour: invisible on the sheet, but a
+// reader's search and copy find them, and text tools read them line by line. The font is a
+// monospaced one, stretched so that each character covers its cell.
+class TextLayer {
+  public:
+    explicit TextLayer(cairo_t* cr) : cr_(cr) {
+        cairo_select_font_face(cr_, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL,
+                               CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr_, 1);
+        cairo_text_extents_t m;
+        cairo_text_extents(cr_, "M", &m);
+        advance_ = m.x_advance > 0 ? m.x_advance : 0.6;
+    }
+
+    // The characters of one page, the last one struck in a cell counting.
+    void draw_page(const std::vector<PrintedCharacter>& printed, std::size_t first,
+                   std::size_t end) {
+        struct Cell {
+            std::uint8_t code = 0;
+            bool wide = false;
+        };
+        std::vector<std::array<Cell, paper_columns>> lines(paper_lines);
+        for (std::size_t i = first; i < end; ++i) {
+            const PrintedCharacter& c = printed[i];
+            if (c.line < 0 || c.line >= paper_lines || c.column < 0 || c.column >= paper_columns)
+                continue;
+            lines[static_cast<std::size_t>(c.line)][static_cast<std::size_t>(c.column)] = {
+                c.code, c.style.double_width};
+        }
+        cairo_save(cr_);
+        cairo_set_source_rgb(cr_, 1, 1, 1);  // the paper's colour
+        for (int line = 0; line < paper_lines; ++line) {
+            const auto& cells = lines[static_cast<std::size_t>(line)];
+            // runs of one width; the blanks within a run are spaces of the text
+            int column = 0;
+            while (column < paper_columns) {
+                if (cells[static_cast<std::size_t>(column)].code == 0) {
+                    ++column;
+                    continue;
+                }
+                const bool wide = cells[static_cast<std::size_t>(column)].wide;
+                const int step = wide ? 2 : 1;
+                std::vector<std::pair<int, std::uint8_t>> run;
+                int gap = 0;
+                for (int c = column; c < paper_columns; c += step) {
+                    const Cell& cell = cells[static_cast<std::size_t>(c)];
+                    if (cell.code == 0) {
+                        if (++gap > 8) break;  // a wide gap ends the run
+                        continue;
+                    }
+                    if (cell.wide != wide) break;
+                    for (int g = gap; g > 0; --g) run.push_back({c - g * step, ' '});
+                    gap = 0;
+                    run.push_back({c, cell.code});
+                    column = c + step;
+                }
+                draw_run(line, run, wide);
+            }
+        }
+        cairo_restore(cr_);
+    }
+
+  private:
+    void draw_run(int line, const std::vector<std::pair<int, std::uint8_t>>& run, bool wide) {
+        if (run.empty()) return;
+        std::string bytes;
+        for (const auto& [column, code] : run) bytes.push_back(static_cast<char>(code));
+        const std::string utf8 = cp860_to_utf8(bytes);
+        // The glyph box of the dots: seven of the eight dot rows above the baseline.
+        const double size = 7 * dot_pitch_y / 0.73;
+        cairo_matrix_t m;
+        // A wide run's letters are as tall, but text tools judge the gaps between words by
+        // the font's size: as wide as it is stretched, its words stay one line.
+        cairo_matrix_init_scale(&m, cell_width_pt * (wide ? 2 : 1) / advance_,
+                                size * (wide ? 2 : 1));
+        cairo_set_font_matrix(cr_, &m);
+        const double baseline = first_line_pt + line * cell_height_pt + glyph_top + 7 * dot_pitch_y;
+        cairo_glyph_t* glyphs = nullptr;
+        int glyph_count = 0;
+        cairo_text_cluster_t* clusters = nullptr;
+        int cluster_count = 0;
+        cairo_text_cluster_flags_t flags{};
+        cairo_scaled_font_t* font = cairo_get_scaled_font(cr_);
+        const double x0 = first_column_pt + run.front().first * cell_width_pt;
+        if (cairo_scaled_font_text_to_glyphs(
+                font, x0, baseline, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
+                &glyph_count, &clusters, &cluster_count, &flags) == CAIRO_STATUS_SUCCESS) {
+            // each character in its own cell, whatever the font's own spacing
+            if (glyph_count == static_cast<int>(run.size()))
+                for (int i = 0; i < glyph_count; ++i)
+                    glyphs[i].x =
+                        first_column_pt + run[static_cast<std::size_t>(i)].first * cell_width_pt;
+            cairo_show_text_glyphs(cr_, utf8.data(), static_cast<int>(utf8.size()), glyphs,
+                                   glyph_count, clusters, cluster_count, flags);
+        }
+        cairo_glyph_free(glyphs);
+        cairo_text_cluster_free(clusters);
+    }
+
+    cairo_t* cr_;
+    double advance_ = 0.6;  // of the font at size 1
+};
+
 int style_key(std::uint8_t code, const PrintStyle& s) {
     return code | (s.double_strike << 8) | (s.emphasized << 9) | (s.double_width << 10) |
            (s.letter_quality << 11);
@@ -32,13 +142,49 @@ int style_key(std::uint8_t code, const PrintStyle& s) {
 
 }  // namespace
 
+namespace {
+
+struct FileOut {
+    int fd;
+    int error = 0;
+};
+
+cairo_status_t write_out(void* closure, const unsigned char* data, unsigned int length) {
+    auto& out = *static_cast<FileOut*>(closure);
+    while (length > 0 && out.error == 0) {
+        const ssize_t n = write(out.fd, data, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            out.error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        data += n;
+        length -= static_cast<unsigned int>(n);
+    }
+    return out.error == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+}  // namespace
+
 bool write_printed_pdf(const DotMatrixPrinter& paper, const std::string& path, std::string& error) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return write_printed_pdf_to(paper, fd, path, error);
+}
+
+bool write_printed_pdf_to(const DotMatrixPrinter& paper, int fd, const std::string& path,
+                          std::string& error) {
+    FileOut out{fd};
     cairo_surface_t* surface =
-        cairo_pdf_surface_create(path.c_str(), paper_width_pt, paper_height_pt);
+        cairo_pdf_surface_create_for_stream(write_out, &out, paper_width_pt, paper_height_pt);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         error =
             "cannot write " + path + ": " + cairo_status_to_string(cairo_surface_status(surface));
         cairo_surface_destroy(surface);
+        close(fd);
         return false;
     }
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Onde Fica?");
@@ -63,7 +209,11 @@ bool write_printed_pdf(const DotMatrixPrinter& paper, const std::string& path, s
     const auto& printed = paper.characters();
     std::size_t next = 0;
     const int pages = std::max(1, paper.page_count());
+    TextLayer text(cr);
     for (int page = 0; page < pages; ++page) {
+        std::size_t end = next;
+        while (end < printed.size() && printed[end].page == page) ++end;
+        text.draw_page(printed, next, end);
         for (; next < printed.size() && printed[next].page == page; ++next) {
             const PrintedCharacter& c = printed[next];
             const InkDot corner = cell_corner(c);
@@ -80,6 +230,11 @@ bool write_printed_pdf(const DotMatrixPrinter& paper, const std::string& path, s
     cairo_surface_finish(surface);
     const cairo_status_t status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
+    const int closed = close(fd) == 0 ? 0 : errno;
+    if (out.error != 0 || closed != 0) {
+        error = "cannot write " + path + ": " + std::strerror(out.error != 0 ? out.error : closed);
+        return false;
+    }
     if (status != CAIRO_STATUS_SUCCESS) {
         error = "cannot write " + path + ": " + cairo_status_to_string(status);
         return false;

@@ -13,4 +13,9 @@ namespace ondefica {
 // reason in `error` when the file cannot be written.
 bool write_printed_pdf(const DotMatrixPrinter& paper, const std::string& path, std::string& error);
 
+// The same into an open file, which is closed in the end; true only when every byte was
+// written and the file closed without an error (a full disk shows at either).
+bool write_printed_pdf_to(const DotMatrixPrinter& paper, int fd, const std::string& name,
+                          std::string& error);
+
 }  // namespace ondefica

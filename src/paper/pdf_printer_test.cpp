@@ -190,5 +190,40 @@ TEST_F(PdfPages, EveryPageThePaperPassedThroughIsWritten) {
     EXPECT_NE(error.find("missing"), std::string::npos) << error;
 }
 
+TEST_F(PdfPages, TheWordsCanBeFoundAndCopiedInOrder) {
+    if (find_program("pdftotext").empty()) GTEST_SKIP() << "pdftotext is not installed";
+    DotMatrixPrinter paper;
+    // code page 860: \x87 c cedilla, \x84 a tilde, \x82 e acute, \xa0 a acute
+    paper.feed("\x1bW1LOCAIS NATURAIS\x1bW0\r\n\r\n");
+    paper.feed("A Serra da Estrela \x82 a mais alta\r\n");
+    paper.feed("     EDI\x87\x84O        LIVRE\r\n");
+    paper.feed("O__\bx\r\n");  // struck over: the last character struck counts
+    paper.feed("\fSEGUNDA P\xa0GINA");
+    const std::string pdf = (folder_ / "words.pdf").string();
+    std::string error;
+    ASSERT_TRUE(write_printed_pdf(paper, pdf, error)) << error;
+    const std::string txt = (folder_ / "words.txt").string();
+    ASSERT_EQ(std::system(("pdftotext '" + pdf + "' '" + txt + "'").c_str()), 0);
+    // the words of each page in order (a text tool's own line breaks aside)
+    std::ifstream in(txt, std::ios::binary);
+    std::vector<std::vector<std::string>> pages(1);
+    std::string word;
+    for (char c; in.get(c);) {
+        if (c == ' ' || c == '\n' || c == '\f') {
+            if (!word.empty()) pages.back().push_back(word);
+            word.clear();
+            if (c == '\f') pages.emplace_back();
+        } else {
+            word += c;
+        }
+    }
+    const std::vector<std::vector<std::string>> expected = {
+        {"LOCAIS", "NATURAIS", "A", "Serra", "da", "Estrela", "\u00e9", "a", "mais", "alta",
+         "EDI\u00e7\u00e3O", "LIVRE", "O_x"},
+        {"SEGUNDA", "P\u00e1GINA"},
+        {}};
+    EXPECT_EQ(pages, expected);
+}
+
 }  // namespace
 }  // namespace ondefica

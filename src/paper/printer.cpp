@@ -1,5 +1,9 @@
 #include "paper/printer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 
 namespace ondefica {
@@ -7,23 +11,37 @@ namespace ondefica {
 // ---- raw bytes
 
 RawDestination::~RawDestination() {
-    if (file_) std::fclose(file_);
+    if (fd_ >= 0) close(fd_);
 }
 
 bool RawDestination::ready(bool) {
-    if (!file_) file_ = std::fopen(path_.c_str(), "ab");
-    return file_ != nullptr;
+    if (fd_ >= 0) return true;
+    // Opened without waiting: a FIFO with no reader fails at once instead of blocking. Once
+    // open, writes wait for the reader as a printer cable would.
+    fd_ = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+               0666);
+    if (fd_ < 0) return false;
+    const int flags = fcntl(fd_, F_GETFL);
+    if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        close(fd_);
+        fd_ = -1;
+        return false;
+    }
+    return true;
 }
 
 bool RawDestination::put(std::uint8_t byte) {
     if (!ready(false)) return false;
-    if (std::fputc(byte, file_) == EOF || std::fflush(file_) != 0) {
-        // a device that went away: opened again at the next byte, if it can be
-        std::fclose(file_);
-        file_ = nullptr;
-        return false;
+    for (;;) {
+        const ssize_t n = write(fd_, &byte, 1);
+        if (n == 1) return true;
+        if (n < 0 && errno == EINTR) continue;
+        break;
     }
-    return true;
+    // a device that went away or a full disk: opened again at the next byte, if it can be
+    close(fd_);
+    fd_ = -1;
+    return false;
 }
 
 // ---- whole pages
@@ -35,6 +53,13 @@ bool PageDestination::ready(bool starts_print) {
         return false;
     }
     return !starts_print || can_start();
+}
+
+bool PageDestination::take_failure() {
+    check_deliveries();
+    const bool failed = failed_;
+    failed_ = false;
+    return failed;
 }
 
 bool PageDestination::put(std::uint8_t byte) {

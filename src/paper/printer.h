@@ -22,10 +22,15 @@ class PrintDestination {
     virtual bool ready(bool starts_print) = 0;
     // One byte of the current print; false when it could not be taken.
     virtual bool put(std::uint8_t byte) = 0;
-    // The print is over. A delivery that fails shows as "not ready" at the next byte.
+    // The print is over. A delivery that fails is told once: by `take_failure`, or else
+    // as "not ready" at the next byte.
     virtual void print_ended() {}
     // Time passes: deliveries under way may finish.
     virtual void poll() {}
+    // Whether a delivery has failed since the last call; told once.
+    virtual bool take_failure() { return false; }
+    // Whether each print goes on paper of its own (not one stream of bytes).
+    virtual bool paper_per_print() const { return false; }
 };
 
 // No printer on the cable: never ready.
@@ -35,17 +40,20 @@ class NoPrinter final : public PrintDestination {
     bool put(std::uint8_t) override { return false; }
 };
 
-// The bytes as sent, appended to a file or written to a character device.
+// The bytes as sent, appended to a file (one there is kept), or written to a character
+// device or a FIFO. A FIFO that nobody reads, or a device that is not there, is not ready.
 class RawDestination final : public PrintDestination {
   public:
     explicit RawDestination(std::string path) : path_(std::move(path)) {}
     ~RawDestination() override;
+    RawDestination(const RawDestination&) = delete;
+    RawDestination& operator=(const RawDestination&) = delete;
     bool ready(bool starts_print) override;
     bool put(std::uint8_t byte) override;
 
   private:
     std::string path_;
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
 };
 
 // A destination of whole pages: the bytes go through the printer emulator, and when the
@@ -56,6 +64,8 @@ class PageDestination : public PrintDestination {
     bool put(std::uint8_t byte) final;
     void print_ended() final;
     void poll() final { check_deliveries(); }
+    bool take_failure() final;
+    bool paper_per_print() const final { return true; }
     // The reason of the last delivery that failed.
     const std::string& last_error() const { return last_error_; }
 
@@ -86,6 +96,10 @@ class Printer : public PrinterPort {
     bool send(std::uint8_t byte) override;
     // Emulated time has reached `now`: a print ends after two seconds without a byte.
     void time_passed(Micros now) override;
+    bool take_lost_print() override { return destination_->take_failure(); }
+    bool next_print_on_fresh_paper() override {
+        return !printing_ && destination_->paper_per_print();
+    }
     // The print under way (if any) ends now.
     void end_print();
     bool printing() const { return printing_; }

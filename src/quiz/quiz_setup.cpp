@@ -63,7 +63,10 @@ void setup_value_down(App& app) {
 void check_question_file(App& app) {
     Devices& d = app.dev;
     // Opened one byte a record, the record count is the file's size in bytes.
-    if (!d.open_record_file(question_file_name, 1)) question_file_fault(app, PictureError::missing);
+    // One byte more than the file should hold tells a longer one.
+    constexpr auto limit = static_cast<std::size_t>(question_file_bytes) + 1;
+    if (!d.open_record_file(question_file_name, 1, limit))
+        question_file_fault(app, PictureError::missing);
     const long bytes = d.record_count();
     d.close_record_file();
     if (bytes != question_file_bytes) question_file_fault(app, PictureError::too_short);
@@ -71,7 +74,8 @@ void check_question_file(App& app) {
 
 void open_question_file(App& app) {
     Devices& d = app.dev;
-    if (!d.open_record_file(question_file_name, question_record_length))
+    constexpr auto limit = static_cast<std::size_t>(question_file_bytes) + 1;
+    if (!d.open_record_file(question_file_name, question_record_length, limit))
         question_file_fault(app, PictureError::missing);
     if (d.record_count() != question_file_records)
         question_file_fault(app, PictureError::too_short);

@@ -52,7 +52,7 @@ void chooser_start(App& app) {
     Devices& d = app.dev;
     const int category = app.state.menu_choice;
     const std::string_view file = topic_file(category);
-    if (!d.open_record_file(file, topic_record_length)) {
+    if (!d.open_record_file(file, topic_record_length, topic_file_bytes)) {
         app.state.menu_message = file_problem(file, PictureError::missing);
         go_to(menu_reentry);
     }

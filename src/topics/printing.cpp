@@ -48,7 +48,8 @@ void printing_start(App& app) {
         d.printer_print(std::string_view(d.record()).substr(0, 70), end_line);
     }
     app.check_point();
-    d.busy_wait(100000);
+    // The print ends in this pause; a printer that loses it then ends the pause at once.
+    d.busy_wait_after_print(100000);
     app.check_point();
     s.locate(key_line_row, key_line_column);
     s.print_text(printed_key_line, end_line);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,6 +25,8 @@
 #include "machine/cp860.h"
 #include "machine/picture.h"
 #include "machine/screen_text.h"
+#include "paper/dot_matrix.h"
+#include "paper/printer.h"
 #include "support/temp_folder.h"
 #include "topics/place_catalogue.h"
 #include "topics/topic_files.h"
@@ -843,6 +847,117 @@ TEST_F(TopicScreens, PrinterFaultShowsItsMessageAndKeepsWhatWasSent) {
         ASSERT_TRUE(d.ok);
         EXPECT_EQ(last, d.screen.memory());
     }
+}
+
+// What a stream of printer bytes puts on paper, from its `first` character on, with the
+// lines counted from the first of them.
+std::vector<PrintedCharacter> on_paper(const std::string& bytes, std::size_t first) {
+    DotMatrixPrinter paper;
+    paper.feed(bytes);
+    std::vector<PrintedCharacter> printed(
+        paper.characters().begin() + static_cast<std::ptrdiff_t>(first), paper.characters().end());
+    if (printed.empty()) return printed;
+    const int page = printed.front().page;
+    const int line = printed.front().line;
+    for (PrintedCharacter& c : printed) {
+        c.line = (c.page - page) * paper_lines + c.line - line;
+        c.page = 0;
+    }
+    return printed;
+}
+
+TEST_F(TopicScreens, APrintAfterAFailedOneLooksLikeACleanPrint) {
+    const std::string full = expected_print(1, 1);
+    const auto clean = on_paper(full, 0);
+    // Every failure point of the header (where the control sequences and the tabs are) and
+    // a spread through the text lines; all of them with ONDEFICA_ALL_FAILURE_POINTS.
+    const bool all = std::getenv("ONDEFICA_ALL_FAILURE_POINTS") != nullptr;
+    const std::size_t header = full.size() - 14 * 72;
+    std::vector<std::size_t> points;
+    for (std::size_t n = 0; n < full.size(); ++n)
+        if (all || n <= header + 2 || n % 37 == 0 || n == full.size() - 1) points.push_back(n);
+    int equal = 0;
+    for (const std::size_t n : points) {
+        SCOPED_TRACE("failure after " + std::to_string(n) + " bytes");
+        const fs::path paper = folder.file("paper");
+        fs::remove(paper);
+        run(folder,
+            open_page(1, 1) + "printer fail-after " + std::to_string(n) +
+                "\nkey I\nwait 3\nprinter online\nkey I\nwait 3\n",
+            paper.string());
+        const std::string bytes = read_bytes(paper);
+        ASSERT_EQ(bytes.substr(0, n), full.substr(0, n));
+        // The new print's bytes are those of a clean print, after a few that end what the
+        // broken one left unfinished and print nothing.
+        ASSERT_GE(bytes.size(), n + full.size());
+        const std::string between = bytes.substr(n, bytes.size() - n - full.size());
+        EXPECT_EQ(bytes.substr(bytes.size() - full.size()), full);
+        EXPECT_LE(between.size(), 7u);
+        DotMatrixPrinter before;
+        before.feed(full.substr(0, n));
+        const std::size_t left = before.characters().size();
+        before.feed(between);
+        EXPECT_EQ(before.characters().size(), left) << "nothing printed in between";
+        // After a whole line no empty one; nothing at all after the first byte failed.
+        if (n == 0 || full[n - 1] == '\n') {
+            EXPECT_EQ(between.find('\n'), std::string::npos);
+        }
+        if (n == 0) {
+            EXPECT_EQ(between, "");
+        }
+        // On paper: the same characters in the same columns and styles, a line further down.
+        const auto again = on_paper(bytes, left);
+        EXPECT_EQ(again, clean);
+        if (again == clean && bytes.substr(bytes.size() - full.size()) == full) ++equal;
+    }
+    EXPECT_EQ(equal, static_cast<int>(points.size()));
+    std::printf("reprints equal to a clean print: %d of %zu failure points\n", equal,
+                points.size());
+}
+
+// A printer of whole pages that takes every byte and then loses the print.
+class LosingPrinter final : public PageDestination {
+  protected:
+    bool can_start() override { return true; }
+    bool deliver(const DotMatrixPrinter&, std::string& error) override {
+        error = "the test's printer loses every print";
+        return false;
+    }
+};
+
+TEST_F(TopicScreens, APrintLostAfterItsLastByteEndsThePauseWithThePrinterMessage) {
+    const std::string before = open_page(1, 1);
+    std::string error;
+    auto commands = parse_script(before + "key I\nwait 6\n", "script", error);
+    ASSERT_TRUE(commands) << error;
+    RunParts parts;
+    parts.data_folder = folder.path();
+    parts.clock = fixed_clock;
+    parts.printer = std::make_unique<LosingPrinter>();
+    const Micros pressed = micros(script_seconds(before));
+    std::vector<std::pair<std::string, Micros>> states;
+    const auto r = run_headless_commands(
+        std::move(*commands), std::move(parts), nullptr, [&](std::unique_ptr<HeadlessHost> inner) {
+            return std::make_unique<WatchingHost>(
+                std::move(inner), [&](Micros now, const Screen& s, const Devices&) {
+                    if (now < pressed) return;
+                    const std::string state = row22_state(s);
+                    if (!state.empty() && (states.empty() || states.back().first != state))
+                        states.emplace_back(state, now);
+                });
+        });
+    std::vector<std::string> names;
+    for (const auto& [name, at] : states) names.push_back(name);
+    // Never the short key line of a finished print.
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"key line", "status", "printer message", "key line"}));
+    // The message comes when the print ends, two seconds after its last byte, not after
+    // the whole pause of 30 s.
+    if (names.size() == 4) {
+        EXPECT_LT(states[2].second - pressed, micros(6));
+        EXPECT_GE(states[2].second - pressed, micros(2));
+    }
+    EXPECT_TRUE(r->machine->devices.record_file_open());
 }
 
 TEST_F(TopicScreens, TextPageKeysWorkAfterAPrinterFault) {

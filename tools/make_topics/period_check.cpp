@@ -21,6 +21,9 @@ constexpr std::string_view sverdlovsk[] = {"Sverdlovsk"};
 constexpr std::string_view bombay[] = {"Bombaim"};
 constexpr std::string_view madras[] = {"Madrasta"};
 constexpr std::string_view rangoon[] = {"Rangum"};
+constexpr std::string_view zaire[] = {"Zaire"};
+constexpr std::string_view calcutta[] = {"Calcutá"};
+constexpr std::string_view allahabad[] = {"Allahabad"};
 // Moldávia is also the old principality, now in Romania.
 constexpr std::string_view moldavia[] = {"União Soviética", "U.R.S.S.", "URSS", "Roménia"};
 // Geórgia is also a state of the United States.
@@ -41,6 +44,7 @@ struct LaterName {
 constexpr LaterName later_names[] = {
     {"Arménia", soviet_union},
     {"Azerbaijão", soviet_union},
+    {"Belarus", soviet_union},
     {"Bielorrússia", soviet_union},
     {"Cazaquistão", soviet_union},
     {"Estónia", soviet_union},
@@ -67,11 +71,14 @@ constexpr LaterName later_names[] = {
     {"Eritreia", ethiopia},
     {"Sudão do Sul", sudan},
     {"Myanmar", burma},
+    {"República Democrática do Congo", zaire},
     {"São Petersburgo", leningrad, Kind::city},
     {"Ecaterimburgo", sverdlovsk, Kind::city},
     {"Mumbai", bombay, Kind::city},
     {"Chennai", madras, Kind::city},
     {"Yangon", rangoon, Kind::city},
+    {"Kolkata", calcutta, Kind::city},
+    {"Prayagraj", allahabad, Kind::city},
 };
 
 // Phrases that only look like a later name: the Russia of the tsars was a country.
@@ -165,21 +172,49 @@ PageText join_page(std::span<const PageLine> page) {
     return joined;
 }
 
-// Where `word` stands in `text` as a whole word, written as given or in capitals.
-std::vector<std::size_t> find_word(std::string_view text, std::string_view word) {
-    std::vector<std::size_t> found;
+// Capitals with their accents and cedillas dropped, as the program's own capitals are
+// often written ("QUESTIONARIO", "LOCAIS CELEBRES"): "ARMÉNIA" becomes "ARMENIA".
+std::string without_accents(std::string_view capitals) {
+    // The base letters of the capitals U+00C0 to U+00DD; '-' keeps the letter (Æ, Ð, ×, Ø).
+    constexpr std::string_view base = "AAAAAA-CEEEEIIII-NOOOOO--UUUUY";
+    std::string out;
+    std::size_t i = 0;
+    while (i < capitals.size()) {
+        const std::size_t start = i;
+        const char32_t c = utf8_next(capitals, i);
+        if (c >= 0xC0 && c <= 0xDD && base[c - 0xC0] != '-')
+            out.push_back(base[c - 0xC0]);
+        else
+            out.append(capitals.substr(start, i - start));
+    }
+    return out;
+}
+
+// A whole word found in a text: where it starts and how many bytes it takes there.
+struct Found {
+    std::size_t at;
+    std::size_t size;
+};
+
+// Where `word` stands in `text` as a whole word, written as given, in capitals, or in
+// capitals without accents.
+std::vector<Found> find_word(std::string_view text, std::string_view word) {
+    std::vector<Found> found;
     const std::string capitals = to_upper(word);
-    for (const std::string_view form : {word, std::string_view(capitals)}) {
+    const std::string plain = without_accents(capitals);
+    for (const std::string_view form :
+         {word, std::string_view(capitals), std::string_view(plain)}) {
         for (std::size_t at = text.find(form); at != std::string_view::npos;
              at = text.find(form, at + 1)) {
             const std::size_t end = at + form.size();
             if (!is_letter(code_point_before(text, at)) && !is_letter(code_point_at(text, end)) &&
-                std::find(found.begin(), found.end(), at) == found.end())
-                found.push_back(at);
+                std::none_of(found.begin(), found.end(),
+                             [at](const Found& f) { return f.at == at; }))
+                found.push_back({at, form.size()});
         }
-        if (capitals == word) break;
     }
-    std::sort(found.begin(), found.end());
+    std::sort(found.begin(), found.end(),
+              [](const Found& a, const Found& b) { return a.at < b.at; });
     return found;
 }
 
@@ -238,8 +273,8 @@ void find_later_names(const std::string& text, std::vector<Placed>& findings) {
     // that "Sudão do Sul" does not count as naming the Sudan.
     std::string without_later = text;
     for (const LaterName& later : later_names)
-        for (const std::size_t at : find_word(text, later.name))
-            blank_out(without_later, at, to_upper(later.name).size());
+        for (const Found& place : find_word(text, later.name))
+            blank_out(without_later, place.at, place.size);
 
     for (const LaterName& later : later_names) {
         const auto places = find_word(text, later.name);
@@ -249,17 +284,17 @@ void find_later_names(const std::string& text, std::vector<Placed>& findings) {
             [&](std::string_view then) { return !find_word(without_later, then).empty(); });
         if (named_then) continue;
         const std::string name(later.name);
-        for (const std::size_t at : places)
+        for (const Found& place : places)
             findings.push_back(
-                {at, later.of_the_time.empty()
-                         ? "\"" + name + "\" is a name of later times, not in use in " +
-                               std::to_string(last_year)
-                         : "\"" + name + "\" was not " +
-                               (later.kind == Kind::country ? "a country" : "the city's name") +
-                               " in " + std::to_string(last_year) +
-                               ": the same page must name the " +
-                               (later.kind == Kind::country ? "country" : "city") +
-                               " of the time (" + list_of(later.of_the_time) + ")"});
+                {place.at,
+                 later.of_the_time.empty()
+                     ? "\"" + name + "\" is a name of later times, not in use in " +
+                           std::to_string(last_year)
+                     : "\"" + name + "\" was not " +
+                           (later.kind == Kind::country ? "a country" : "the city's name") +
+                           " in " + std::to_string(last_year) + ": the same page must name the " +
+                           (later.kind == Kind::country ? "country" : "city") + " of the time (" +
+                           list_of(later.of_the_time) + ")"});
     }
 }
 
@@ -269,7 +304,7 @@ std::vector<Finding> check_page(std::span<const PageLine> page) {
     const PageText joined = join_page(page);
     std::string text = joined.text;
     for (const std::string_view allowed : allowed_names)
-        for (const std::size_t at : find_word(text, allowed)) blank_out(text, at, allowed.size());
+        for (const Found& place : find_word(text, allowed)) blank_out(text, place.at, place.size);
 
     std::vector<Placed> placed;
     find_later_years(text, placed);

@@ -20,6 +20,8 @@ class PrinterSwitch final : public PrintDestination {
     bool put(std::uint8_t byte) override;
     void print_ended() override { inner_->print_ended(); }
     void poll() override { inner_->poll(); }
+    bool take_failure() override { return inner_->take_failure(); }
+    bool paper_per_print() const override { return inner_->paper_per_print(); }
     void set_online() { state_ = State::online; }
     void set_offline() { state_ = State::offline; }
     void fail_after(long bytes) {

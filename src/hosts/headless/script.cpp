@@ -28,6 +28,28 @@ std::optional<std::vector<KeyPress>> characters(const std::string& text) {
     return keys;
 }
 
+// A value as a message shows it: a long one cut, so that a message stays a line.
+std::string quoted(const std::string& value) {
+    constexpr std::size_t shown = 40;
+    if (value.size() <= shown) return "'" + value + "'";
+    return "'" + value.substr(0, shown) + "...' (" + std::to_string(value.size()) + " characters)";
+}
+
+// A plain decimal number: digits, with at most one point among them.
+bool plain_decimal(const std::string& text) {
+    bool digit = false;
+    bool point = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digit;
+}
+
 }  // namespace
 
 std::optional<KeyPress> key_from_name(const std::string& name) {
@@ -41,7 +63,9 @@ std::optional<std::vector<ScriptCommand>> parse_script(const std::string& text,
                                                        const std::string& file_name,
                                                        std::string& error) {
     std::vector<ScriptCommand> commands;
-    std::istringstream in(text);
+    // A byte-order mark some editors put first is no part of the script.
+    constexpr std::string_view bom = "\xEF\xBB\xBF";
+    std::istringstream in(text.rfind(bom, 0) == 0 ? text.substr(bom.size()) : text);
     std::string raw;
     int line_number = 0;
     while (std::getline(in, raw)) {
@@ -74,12 +98,12 @@ std::optional<std::vector<ScriptCommand>> parse_script(const std::string& text,
         if (word == "wait") {
             char* end = nullptr;
             c.seconds = std::strtod(rest.c_str(), &end);
-            if (rest.empty() || *end != '\0' || !(c.seconds >= 0) || c.seconds > 1e6)
-                return fail("wait needs a number of seconds, got '" + rest + "'");
+            if (!plain_decimal(rest) || *end != '\0' || !(c.seconds >= 0) || c.seconds > 1e6)
+                return fail("wait needs a number of seconds, got " + quoted(rest));
             c.kind = ScriptCommand::Kind::wait;
         } else if (word == "key") {
             const auto k = key_from_name(rest);
-            if (!k) return fail("unknown key name '" + rest + "'");
+            if (!k) return fail("unknown key name " + quoted(rest));
             c.kind = ScriptCommand::Kind::key;
             c.keys = {*k};
         } else if (word == "type") {
@@ -97,11 +121,14 @@ std::optional<std::vector<ScriptCommand>> parse_script(const std::string& text,
                 c.kind = ScriptCommand::Kind::printer_online;
             } else if (rest == "offline") {
                 c.kind = ScriptCommand::Kind::printer_offline;
-            } else if (rest.rfind("fail-after", 0) == 0) {
+            } else if (rest.rfind("fail-after", 0) == 0 &&
+                       (rest.size() == 10 || rest[10] == ' ' || rest[10] == '\t')) {
                 const std::string n = trim(rest.substr(10));
-                char* end = nullptr;
-                c.bytes = std::strtol(n.c_str(), &end, 10);
-                if (n.empty() || *end != '\0' || c.bytes < 0)
+                // A whole number of bytes, up to a billion.
+                const bool whole = !n.empty() && n.size() <= 10 &&
+                                   n.find_first_not_of("0123456789") == std::string::npos;
+                c.bytes = whole ? std::strtol(n.c_str(), nullptr, 10) : -1;
+                if (!whole || c.bytes > 1'000'000'000)
                     return fail("printer fail-after needs a number of bytes");
                 c.kind = ScriptCommand::Kind::printer_fail_after;
             } else {
@@ -111,7 +138,7 @@ std::optional<std::vector<ScriptCommand>> parse_script(const std::string& text,
             if (!rest.empty()) return fail("expect-exit takes no argument");
             c.kind = ScriptCommand::Kind::expect_exit;
         } else {
-            return fail("unknown command '" + word + "'");
+            return fail("unknown command " + quoted(word));
         }
         commands.push_back(std::move(c));
     }

@@ -54,6 +54,20 @@ TEST(Script, EachBadLineIsNamedByFileAndLine) {
         {"printer fail-after\n", "t.txt:1: printer fail-after needs a number of bytes"},
         {"printer fail-after -3\n", "t.txt:1: printer fail-after needs a number of bytes"},
         {"printer fail-after 2k\n", "t.txt:1: printer fail-after needs a number of bytes"},
+        {"printer fail-after 1e23\n", "t.txt:1: printer fail-after needs a number of bytes"},
+        {"printer fail-after 99999999999999999999\n",
+         "t.txt:1: printer fail-after needs a number of bytes"},
+        {"printer fail-after7\n", "t.txt:1: printer takes online, offline or fail-after N"},
+        {"wait 0x10\n", "t.txt:1: wait needs a number of seconds, got '0x10'"},
+        {"wait inf\n", "t.txt:1: wait needs a number of seconds, got 'inf'"},
+        {"wait 1e3\n", "t.txt:1: wait needs a number of seconds, got '1e3'"},
+        {"wait 1.2.3\n", "t.txt:1: wait needs a number of seconds, got '1.2.3'"},
+        {"wait .\n", "t.txt:1: wait needs a number of seconds, got '.'"},
+        // A long value is cut in the message.
+        {"key " + std::string(10'000'000, 'Q') + "\n",
+         "t.txt:1: unknown key name '" + std::string(40, 'Q') + "...' (10000000 characters)"},
+        {std::string(100, 'z') + "\n",
+         "t.txt:1: unknown command '" + std::string(40, 'z') + "...' (100 characters)"},
         {"dump\n", "t.txt:1: dump needs a path"},
         {"dump # nothing\n", "t.txt:1: dump needs a path"},
         {"expect-exit now\n", "t.txt:1: expect-exit takes no argument"},
@@ -66,6 +80,17 @@ TEST(Script, EachBadLineIsNamedByFileAndLine) {
         EXPECT_FALSE(parse_script(c.text, "t.txt", error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
+}
+
+TEST(Script, AByteOrderMarkFirstIsNoPartOfTheScript) {
+    const auto commands = parse("\xEF\xBB\xBFwait 1.5\nprinter fail-after 12\n");
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].kind, Kind::wait);
+    EXPECT_DOUBLE_EQ(commands[0].seconds, 1.5);
+    EXPECT_EQ(commands[1].bytes, 12);
+    // Anywhere else it is a fault of the line.
+    std::string error;
+    EXPECT_FALSE(parse_script("wait 1\n\xEF\xBB\xBFwait 1\n", "t.txt", error));
 }
 
 TEST(Script, KeyNamesGiveTheirPresses) {
@@ -195,6 +220,44 @@ TEST(Binary, AMissingDataFolderOrScriptIsAnError) {
                                 (dir / "absent.txt").string() + "' 2>/dev/null";
     const int raw = std::system(command.c_str());
     EXPECT_EQ(WEXITSTATUS(raw), 2);
+}
+
+TEST(Binary, EveryValueThatCanNeverWorkIsRefusedAtTheStart) {
+    const TempFolder dir;
+    const std::string d = dir.path().string();
+    fs::create_directory(dir / "folder");
+    std::ofstream(dir / "file") << "x";
+    fs::create_symlink(dir / "loop-a", dir / "loop-b");
+    fs::create_symlink(dir / "loop-b", dir / "loop-a");
+    const std::string data = "--data '" ONDEFICA_BUILD_DATA_DIR "' ";
+    struct Case {
+        std::string options;
+        int status;
+        std::string named;  // in the message
+    };
+    const Case cases[] = {
+        {"--data '" + d + "/file'", 2, "is not a folder"},
+        {"--data '" + d + "/loop-a'", 2, "loop-a"},
+        {"--data '" + d + "/" + std::string(300, 'n') + "'", 2, "nnnn"},
+        {data + "--printer '" + d + "/folder'", 2, "folder"},
+        {data + "--printer '" + d + "/nowhere/paper'", 2, "nowhere"},
+        {data + "--printer 'pdf:" + d + "/folder/'", 2, "folder"},
+        {data + "--sound-log /dev/full", 2, "/dev/full"},
+        {data + "--sound-log '" + d + "/folder'", 2, "sound log"},
+        // A device is there for a printer switched on later.
+        {data + "--printer /dev/full", 0, ""},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = run_binary(dir, "wait 1\n", c.options);
+        EXPECT_EQ(o.status, c.status) << c.options << "\n" << o.errors;
+        EXPECT_NE(o.errors.find(c.named), std::string::npos) << c.options << "\n" << o.errors;
+    }
+    // A script that is a folder or endless.
+    for (const std::string& script : {d + "/folder", std::string("/dev/zero")}) {
+        const std::string command = std::string("'") + ONDEFICA_BINARY + "' --script '" + script +
+                                    "' " + data + "2>/dev/null";
+        EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 2) << script;
+    }
 }
 
 TEST(Binary, ABadOptionIsAnError) {

@@ -3,7 +3,13 @@
 namespace ondefica {
 
 SoundLog::SoundLog(const std::string& path) : file_(std::fopen(path.c_str(), "w")) {
-    if (file_) std::fprintf(file_, "# start_s frequency_hz length_s kind\n");
+    if (!file_) return;
+    // The header goes out at once: a log that cannot be written is known at the start.
+    if (std::fprintf(file_, "# start_s frequency_hz length_s kind\n") < 0 ||
+        std::fflush(file_) != 0) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
 }
 
 SoundLog::~SoundLog() {
@@ -17,7 +23,10 @@ void SoundLog::sound(const Sound& s) {
                                                      : "tone";
     std::fprintf(file_, "%.5f %.2f %.5f %s\n", static_cast<double>(s.start) / 1e6, s.frequency_hz,
                  static_cast<double>(s.length) / 1e6, kind);
-    std::fflush(file_);
+    if (std::fflush(file_) != 0 && !write_failed_) {
+        write_failed_ = true;
+        std::fputs("ondefica: the sound log could not be written to the end\n", stderr);
+    }
 }
 
 }  // namespace ondefica

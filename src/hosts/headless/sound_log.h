@@ -20,6 +20,7 @@ class SoundLog final : public SoundSink {
 
   private:
     std::FILE* file_ = nullptr;
+    bool write_failed_ = false;
 };
 
 }  // namespace ondefica

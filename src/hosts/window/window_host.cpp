@@ -1,6 +1,7 @@
 #include "hosts/window/window_host.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -8,13 +9,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "hosts/png/png_writer.h"
+#include "hosts/scaling/scaling.h"
+#include "hosts/window/desktop_folders.h"
 #include "machine/cp860.h"
 #include "machine/devices.h"
 #include "machine/pc_keys.h"
@@ -30,6 +36,8 @@ constexpr int sample_rate = 44100;
 // keeping the gaps between them, with short ramps at the edges so notes do not click.
 class Speaker final : public SoundSink {
   public:
+    // `volume` from 0 to 100; 50 is a tenth of the full swing each way.
+    explicit Speaker(int volume) : amplitude_(std::clamp(volume, 0, 100) * 100.0) {}
     bool open() {
         SDL_AudioSpec want{};
         want.freq = sample_rate;
@@ -85,10 +93,11 @@ class Speaker final : public SoundSink {
                 cursor_us_ += us_per_sample;
                 break;
             }
-            out[i] = static_cast<Sint16>(value * 5000);
+            out[i] = static_cast<Sint16>(value * amplitude_);
         }
     }
 
+    double amplitude_;
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioSpec have_{};
     std::mutex mutex_;
@@ -98,45 +107,88 @@ class Speaker final : public SoundSink {
     double phase_ = 0;
 };
 
-std::string pictures_folder() {
-    const char* home = std::getenv("HOME");
-    if (const char* xdg = std::getenv("XDG_PICTURES_DIR")) return xdg;
-    if (!home) return ".";
-    const std::string pictures = std::string(home) + "/Pictures";
-    std::error_code ec;
-    return std::filesystem::is_directory(pictures, ec) ? pictures : std::string(home);
+// Runs `open` with standard error put aside: the display and sound libraries tell of every
+// driver and device they try and fail on. What they said is passed on only when nothing
+// opened after all and the user asked for a driver by name (in the variable `asked`).
+template <typename Open>
+bool quietly(const char* asked, Open open) {
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    std::FILE* aside = std::tmpfile();
+    if (saved < 0 || !aside) {
+        if (aside) std::fclose(aside);
+        if (saved >= 0) ::close(saved);
+        return open();
+    }
+    ::dup2(::fileno(aside), 2);
+    const bool opened = open();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    if (!opened && std::getenv(asked)) {
+        std::rewind(aside);
+        char buffer[512];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, aside)) > 0)
+            std::fwrite(buffer, 1, n, stderr);
+    }
+    std::fclose(aside);
+    return opened;
 }
+
+// A path with the home folder written as ~, for the title.
+std::string shown_path(const std::string& path) {
+    const char* home = std::getenv("HOME");
+    if (home && *home && path.rfind(std::string(home) + "/", 0) == 0)
+        return "~" + path.substr(std::strlen(home));
+    return path;
+}
+
+// A guess at the window manager's frame before the window exists: a title bar.
+constexpr int frame_guess_top = 32;
 
 class WindowHost final : public Host {
   public:
-    explicit WindowHost(const WindowSettings& options) : options_(options) {}
+    explicit WindowHost(const WindowSettings& options) : options_(options) {
+        scaling_ = scaling_named(options.scaling).value_or(Scaling::sharp);
+    }
     ~WindowHost() override {
         speaker_.reset();
-        if (picture_) SDL_FreeSurface(picture_);
+        save_place();
         if (window_) SDL_DestroyWindow(window_);
         SDL_Quit();
     }
 
     bool open(std::string& error) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            error = SDL_GetError();
+        // An off-screen driver shows nobody anything: only when asked for by name.
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        std::string driver;
+        const bool shown = quietly("SDL_VIDEODRIVER", [&] {
+            if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+            driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+            return !((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
+                     !(asked && SDL_strcasecmp(asked, driver.c_str()) == 0));
+        });
+        if (!shown) {
+            error = driver.empty() && asked ? SDL_GetError() : "no X11 or Wayland display";
             return false;
         }
-        int w = 960, h = 720;
-        if (options_.scale > 0) {
-            w = 320 * options_.scale;
-            h = 240 * options_.scale;
-        }
+        if (const auto folder = state_folder()) place_file_ = *folder + "/window";
+        const Place place = first_place();
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow("Onde Fica", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                                   h, flags);
+        if (place.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        windowed_ = place.window;
+        window_ = SDL_CreateWindow(options_.title.c_str(), place.window.x, place.window.y,
+                                   place.window.w, place.window.h, flags);
         if (!window_) {
             error = SDL_GetError();
             return false;
         }
-        // The picture is scaled in software onto the window's own surface: sharp pixels
+        SDL_SetWindowMinimumSize(window_, std::min(minimum_window.width, place.usable.w),
+                                 std::min(minimum_window.height, place.usable.h));
+        if (!place.fullscreen) keep_inside(place.usable, place.sized_by_desktop);
+        // The picture is scaled in software onto the window's own surface: even pixels
         // and no graphics driver to load.
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (!surface) {
@@ -145,9 +197,12 @@ class WindowHost final : public Host {
         }
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         SDL_UpdateWindowSurface(window_);
-        if (!options_.mute && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-            speaker_ = std::make_unique<Speaker>();
-            if (!speaker_->open()) speaker_.reset();  // no audio device: silent, timing kept
+        if (!options_.mute) {
+            speaker_ = std::make_unique<Speaker>(options_.volume);
+            const bool opened = quietly("SDL_AUDIODRIVER", [this] {
+                return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && speaker_->open();
+            });
+            if (!opened) speaker_.reset();  // no audio device: silent, timing kept
         }
         start_ = Clock::now();
         return true;
@@ -185,6 +240,10 @@ class WindowHost final : public Host {
             SDL_Event e;
             while (SDL_PollEvent(&e)) handle(e, screen, devices);
         }
+        if (title_until_ != 0 && real >= title_until_) {
+            SDL_SetWindowTitle(window_, options_.title.c_str());
+            title_until_ = 0;
+        }
         present(screen, false);
     }
 
@@ -193,8 +252,135 @@ class WindowHost final : public Host {
   private:
     using Clock = std::chrono::steady_clock;
 
+    struct Place {
+        SDL_Rect window;  // position and size of the window's inside
+        SDL_Rect usable;  // the usable area of its display
+        bool fullscreen = false;
+        bool sized_by_desktop = false;  // neither kept nor asked for
+    };
+
+    static SDL_Rect usable_area(int display) {
+        SDL_Rect r{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0)
+            SDL_GetDisplayBounds(display, &r);
+        if (r.w <= 0 || r.h <= 0) r = {0, 0, 1024, 768};
+        return r;
+    }
+
+    static bool inside(const SDL_Rect& r, const SDL_Rect& area) {
+        return r.x >= area.x && r.y >= area.y && r.x + r.w <= area.x + area.w &&
+               r.y + r.h <= area.y + area.h;
+    }
+
+    // Where the window starts: as it was left, when that is still on a display; the size
+    // --scale names; else the largest picture the desktop's free area takes.
+    Place first_place() const {
+        Place p;
+        const auto kept = place_file_.empty() ? std::nullopt : read_window_place(place_file_);
+        int display = 0;
+        if (kept) {
+            const int count = SDL_GetNumVideoDisplays();
+            for (int d = 0; d < count; ++d) {
+                const SDL_Rect area = usable_area(d);
+                const SDL_Rect framed{kept->x, kept->y - frame_guess_top, kept->width,
+                                      kept->height + frame_guess_top};
+                if (inside(framed, area)) {
+                    display = d;
+                    p.window = {kept->x, kept->y, kept->width, kept->height};
+                    break;
+                }
+            }
+        }
+        p.usable = usable_area(display);
+        const bool kept_fits = p.window.w > 0;
+        if (options_.scale > 0) {
+            const PictureSize size = window_size_for_scale(options_.scale);
+            p.window.w = size.width;
+            p.window.h = size.height;
+        } else if (!kept_fits) {
+            const PictureSize size =
+                first_window_size(p.usable.w, std::max(1, p.usable.h - frame_guess_top));
+            p.window.w = size.width;
+            p.window.h = size.height;
+            p.sized_by_desktop = true;
+        }
+        const SDL_Rect framed{p.window.x, p.window.y - frame_guess_top, p.window.w,
+                              p.window.h + frame_guess_top};
+        if (!kept_fits || !inside(framed, p.usable)) {
+            p.window.x = p.usable.x + std::max(0, (p.usable.w - p.window.w) / 2);
+            p.window.y = p.usable.y + frame_guess_top +
+                         std::max(0, (p.usable.h - frame_guess_top - p.window.h) / 2);
+        }
+        p.fullscreen = options_.fullscreen || (kept && kept->fullscreen && options_.scale == 0);
+        return p;
+    }
+
+    // Once the window manager has framed the window: the frame kept on the display, and a
+    // window the desktop sized made to fit with its real frame.
+    void keep_inside(const SDL_Rect& usable, bool sized_by_desktop) {
+        // The window manager tells of its frame a moment after the window shows.
+        int top = 0, left = 0, bottom = 0, right = 0;
+        for (int tries = 0; tries < 30; ++tries) {
+            SDL_PumpEvents();
+            if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) break;
+            if (top || left || bottom || right) break;
+            SDL_Delay(5);
+        }
+        if (!(top || left || bottom || right)) top = frame_guess_top;  // not told: the guess
+        int x, y, w, h;
+        SDL_GetWindowPosition(window_, &x, &y);
+        SDL_GetWindowSize(window_, &w, &h);
+        const int free_w = usable.w - left - right, free_h = usable.h - top - bottom;
+        if (sized_by_desktop || w > free_w || h > free_h) {
+            const PictureSize fit = first_window_size(std::max(1, free_w), std::max(1, free_h));
+            if (sized_by_desktop || fit.width < w || fit.height < h) {
+                w = std::min(w, fit.width);
+                h = std::min(h, fit.height);
+                if (sized_by_desktop) {
+                    w = fit.width;
+                    h = fit.height;
+                }
+            }
+        }
+        const SDL_Rect framed{x - left, y - top, w + left + right, h + top + bottom};
+        if (!inside(framed, usable)) {
+            x = usable.x + left + std::max(0, (free_w - w) / 2);
+            y = usable.y + top + std::max(0, (free_h - h) / 2);
+        }
+        int now_w, now_h;
+        SDL_GetWindowSize(window_, &now_w, &now_h);
+        if (now_w != w || now_h != h) SDL_SetWindowSize(window_, w, h);
+        SDL_SetWindowPosition(window_, x, y);
+        windowed_ = {x, y, w, h};
+    }
+
+    void note_windowed_place() {
+        if (SDL_GetWindowFlags(window_) &
+            (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
+            return;
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    }
+
+    void save_place() {
+        if (!window_ || place_file_.empty()) return;
+        note_windowed_place();
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        write_window_place(place_file_, {windowed_.x, windowed_.y, windowed_.w, windowed_.h, full});
+    }
+
     Micros real_micros() const {
         return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_).count();
+    }
+
+    // The display memory as pixels, row by row, into `out` (width x 200).
+    static void display_pixels(const Screen& screen, std::vector<std::uint32_t>& out,
+                               int first_row = 0, int end_row = 200) {
+        const int w = screen.mode() == 1 ? 320 : 640;
+        out.resize(static_cast<std::size_t>(w) * 200);
+        for (int y = first_row; y < end_row; ++y)
+            display_row(screen.memory(), screen.mode(), y,
+                        out.data() + static_cast<std::size_t>(y) * w);
     }
 
     void present(const Screen& screen, bool force) {
@@ -203,49 +389,108 @@ class WindowHost final : public Host {
         const bool changed = screen.mode() != shown_mode_ || screen.memory() != shown_;
         if (!force && !changed && !window_changed_) return;
         last_present_ = real;
-        window_changed_ = false;
+        // The rows that changed since the last frame: only they are scaled again.
+        int first_row = 200, end_row = 0;
+        for (int y = 0; y < 200; ++y) {
+            const std::size_t at = display_row_offset(y);
+            if (std::equal(shown_.begin() + at, shown_.begin() + at + display_row_bytes,
+                           screen.memory().begin() + at))
+                continue;
+            first_row = std::min(first_row, y);
+            end_row = y + 1;
+        }
+        const bool whole = screen.mode() != shown_mode_ || force;
         shown_ = screen.memory();
         shown_mode_ = screen.mode();
-        const int w = screen.mode() == 1 ? 320 : 640;
-        if (!picture_ || picture_->w != w) {
-            if (picture_) SDL_FreeSurface(picture_);
-            picture_ = SDL_CreateRGBSurfaceWithFormat(0, w, 200, 32, SDL_PIXELFORMAT_ARGB8888);
-            if (!picture_) return;
-        }
-        const RgbImage image = display_image(screen.memory(), screen.mode());
-        SDL_LockSurface(picture_);
-        for (int y = 0; y < 200; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(picture_->pixels) +
-                                                  y * picture_->pitch);
-            for (int x = 0; x < w; ++x)
-                row[x] = 0xFF000000u | image.pixels[static_cast<std::size_t>(y * w + x)];
-        }
-        SDL_UnlockSurface(picture_);
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (!surface) return;
-        // The display keeps the 4:3 shape of a monitor, as large as the window allows.
-        int dw = surface->w, dh = surface->w * 3 / 4;
-        if (dh > surface->h) {
-            dh = surface->h;
-            dw = surface->h * 4 / 3;
+        const PictureSize source{screen.mode() == 1 ? 320 : 640, 200};
+        const PictureSize picture = picture_size(surface->w, surface->h, scaling_);
+        if (picture.width <= 0 || picture.height <= 0) return;
+        if (scaler_.source() != source || scaler_.target() != picture) {
+            scaler_.configure(source, picture, scaling_);
+            window_changed_ = true;
         }
-        SDL_Rect dest{(surface->w - dw) / 2, (surface->h - dh) / 2, dw, dh};
-        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-        SDL_BlitScaled(picture_, nullptr, surface, &dest);
+        if (window_changed_ || whole) {
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+            first_row = 0;
+            end_row = 200;
+        }
+        window_changed_ = false;
+        if (first_row >= end_row) return;
+        display_pixels(screen, pixels_, first_row, end_row);
+        const int left = (surface->w - picture.width) / 2, top = (surface->h - picture.height) / 2;
+        // The scaler writes 0xRRGGBB pixels: straight into a surface of that layout, else
+        // through a picture converted on the way.
+        const SDL_PixelFormat* f = surface->format;
+        const bool direct = f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0x00FF00 &&
+                            f->Bmask == 0x0000FF;
+        if (direct) {
+            SDL_LockSurface(surface);
+            auto* base = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(surface->pixels) +
+                                                          top * surface->pitch) +
+                         left;
+            scaler_.scale(pixels_.data(), source.width, base, surface->pitch / 4, first_row,
+                          end_row);
+            SDL_UnlockSurface(surface);
+        } else {
+            scaled_.resize(static_cast<std::size_t>(picture.width) * picture.height);
+            scaler_.scale(pixels_.data(), source.width, scaled_.data(), picture.width, first_row,
+                          end_row);
+            SDL_Surface* from =
+                SDL_CreateRGBSurfaceWithFormatFrom(scaled_.data(), picture.width, picture.height,
+                                                   32, picture.width * 4, SDL_PIXELFORMAT_RGB888);
+            if (from) {
+                SDL_Rect dest{left, top, picture.width, picture.height};
+                SDL_BlitSurface(from, nullptr, surface, &dest);
+                SDL_FreeSurface(from);
+            }
+        }
         SDL_UpdateWindowSurface(window_);
     }
 
+    void show_in_title(const std::string& text) {
+        SDL_SetWindowTitle(window_, (options_.title + " - " + text).c_str());
+        title_until_ = real_micros() + 5000000;
+    }
+
+    // F12: the display at the monitor's shape, as this window draws it, in a new file of
+    // the pictures folder.
     void screenshot(const Screen& screen) {
+        const auto folder = pictures_folder();
+        if (!folder) {
+            show_in_title("no screenshot: no home folder");
+            return;
+        }
         const auto t = std::time(nullptr);
         std::tm tm{};
         localtime_r(&t, &tm);
-        char name[64];
-        std::strftime(name, sizeof name, "ondefica-%Y%m%d-%H%M%S.png", &tm);
-        write_png(pictures_folder() + "/" + name, display_image(screen.memory(), screen.mode()));
+        char stem[64];
+        std::strftime(stem, sizeof stem, "ondefica-%Y-%m-%d-%H%M%S", &tm);
+        std::string error;
+        const auto path = create_new_file(*folder, stem, ".png", error);
+        if (!path) {
+            show_in_title("no screenshot: " + error);
+            return;
+        }
+        std::vector<std::uint32_t> pixels;
+        display_pixels(screen, pixels);
+        PictureScaler scaler;
+        scaler.configure({screen.mode() == 1 ? 320 : 640, 200}, screenshot_size,
+                         scaling_ == Scaling::smooth ? Scaling::smooth : Scaling::sharp);
+        RgbImage image{screenshot_size.width, screenshot_size.height, scaler.scaled(pixels)};
+        if (!write_png(*path, image)) {
+            std::error_code ec;
+            std::filesystem::remove(*path, ec);
+            show_in_title("no screenshot: cannot write " + shown_path(*path));
+            return;
+        }
+        show_in_title("screenshot saved as " + shown_path(*path));
     }
 
     void toggle_fullscreen() {
         const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (!full) note_windowed_place();
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         window_changed_ = true;
     }
@@ -256,6 +501,9 @@ class WindowHost final : public Host {
                 throw HostStopped{};  // closing the window ends the program at once
             case SDL_WINDOWEVENT:
                 window_changed_ = true;
+                if (e.window.event == SDL_WINDOWEVENT_MOVED ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    note_windowed_place();
                 break;
             case SDL_TEXTINPUT: {
                 if (skip_text_) {
@@ -344,8 +592,14 @@ class WindowHost final : public Host {
     }
 
     WindowSettings options_;
+    Scaling scaling_ = Scaling::sharp;
     SDL_Window* window_ = nullptr;
-    SDL_Surface* picture_ = nullptr;
+    std::string place_file_;  // empty: no state folder
+    SDL_Rect windowed_{0, 0, 0, 0};
+    PictureScaler scaler_;
+    std::vector<std::uint32_t> pixels_;  // the display, one pixel a display pixel
+    std::vector<std::uint32_t> scaled_;  // for a window surface of another layout
+    Micros title_until_ = 0;             // a message in the title until then
     std::unique_ptr<Speaker> speaker_;
     Clock::time_point start_;
     Micros last_now_ = 0;

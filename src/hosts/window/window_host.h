@@ -10,10 +10,13 @@
 namespace ondefica {
 
 struct WindowSettings {
-    int scale = 0;  // 0: the default size
+    int scale = 0;  // 0: as it was left, else what fits the desktop
     bool fullscreen = false;
+    std::string scaling = "sharp";  // sharp, integer or smooth (see hosts/scaling)
     bool fast = false;  // emulated time runs ahead of real time but while waiting for a key
     bool mute = false;
+    int volume = 50;  // the speaker's loudness, 0 to 100
+    std::string title = "Onde Fica?";
 };
 
 // The window host, or nothing (with the reason in `error`) when no display is available.

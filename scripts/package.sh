@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the tree (CPack, from the same install rules as
+# `cmake --install`) into build-package/. With --check it also validates the package
+# (lintian, the AppStream description, the desktop entry), installs it with dpkg, runs
+# the installed program headless, and removes it, checking that nothing is left behind.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+check=false
+[[ "${1:-}" == "--check" ]] && check=true
+sudo_cmd=()
+[[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+build=build-package
+
+# The package is built with Debian's hardening flags.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+  -DONDEFICA_TESTS=OFF -Wno-dev \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+cmake --build "$build" -j"$(nproc)"
+(cd "$build" && fakeroot cpack -G DEB --config CPackConfig.cmake >/dev/null)
+deb=$(ls "$build"/ondefica_*.deb)
+echo "package: $deb"
+$check || exit 0
+
+fail() { echo "FAIL: $*"; exit 1; }
+echo "== lintian"
+lintian --fail-on error --display-info "$deb" || fail "lintian reports errors"
+echo "== appstream and desktop entry"
+appstreamcli validate --no-net packaging/ondefica.metainfo.xml || fail "AppStream metainfo"
+desktop-file-validate packaging/ondefica.desktop || fail "desktop entry"
+grep -q '^Name\[pt\]=' packaging/ondefica.desktop && grep -q '^Comment\[pt\]=' packaging/ondefica.desktop ||
+  fail "the desktop entry lacks its Portuguese name or comment"
+
+echo "== install, run, remove"
+dpkg-query -W ondefica >/dev/null 2>&1 && fail "ondefica is installed already; remove it first"
+"${sudo_cmd[@]}" dpkg -i "$deb"
+installed=$(dpkg -L ondefica)
+for f in /usr/bin/ondefica /usr/share/ondefica/MUNDO.PIC /usr/share/applications/ondefica.desktop \
+         /usr/share/metainfo/io.github.ondefica.ondefica.metainfo.xml /usr/share/man/man6/ondefica.6.gz \
+         /usr/share/man/pt/man6/ondefica.6.gz /usr/share/locale/pt/LC_MESSAGES/ondefica.mo \
+         /usr/share/icons/hicolor/scalable/apps/ondefica.svg /usr/share/doc/ondefica/copyright; do
+  grep -qx "$f" <<<"$installed" || fail "the package lacks $f"
+done
+for size in 16 32 48 64 128 256; do
+  icon=/usr/share/icons/hicolor/${size}x${size}/apps/ondefica.png
+  [[ "$(identify -format %wx%h "$icon")" == "${size}x${size}" ]] || fail "$icon is not ${size}px"
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+printf 'wait 5\ndump %s/title\n' "$work" >"$work/script.txt"
+(cd "$work" && /usr/bin/ondefica --script "$work/script.txt") || fail "the installed program does not run"
+grep -q "Prima uma tecla" "$work/title.txt" || fail "the installed program did not show its title"
+LANG=pt_PT.UTF-8 /usr/bin/ondefica --help | grep -q "Utilização" || fail "no Portuguese --help"
+# Started as a desktop starts it: from its desktop entry, on an X display with a window
+# manager (skipped without Xvfb); a screenshot of the window is left in the build folder.
+if command -v Xvfb >/dev/null && command -v gtk-launch >/dev/null && command -v openbox >/dev/null; then
+  display=:$((500 + RANDOM % 400))
+  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+  export DISPLAY=$display
+  for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  trap 'kill $wm $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+  HOME=$work XDG_CONFIG_HOME=$work/config SDL_AUDIODRIVER=dummy gtk-launch ondefica
+  win=
+  for _ in $(seq 100); do
+    win=$(xdotool search --name "Onde Fica" 2>/dev/null | head -1) || true
+    [[ -n "$win" ]] && break
+    sleep 0.1
+  done
+  [[ -n "$win" ]] || fail "no window from the desktop entry"
+  sleep 3
+  import -window root "$build/desktop-start.png"
+  pid=$(xdotool getwindowpid "$win")
+  wmctrl -i -c "$win"
+  for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "closing the window did not end the program"
+  echo "started from the desktop entry: $build/desktop-start.png"
+  kill $wm $xvfb 2>/dev/null || true
+  unset DISPLAY
+fi
+"${sudo_cmd[@]}" dpkg --purge ondefica
+while read -r f; do
+  [[ -e "$f" && ! -d "$f" ]] && fail "$f is left after removal"
+done <<<"$installed"
+[[ -e /usr/share/ondefica ]] && fail "/usr/share/ondefica is left after removal"
+echo "== package checked"

@@ -1,0 +1,31 @@
+// The host's words: English in the source, Portuguese (or another language) from the
+// message catalogues when the environment asks for it.
+#pragma once
+
+#include <string>
+
+// Marks a text for the catalogue where it is only named, to be translated where it is used.
+#define N_(text) text
+
+namespace ondefica {
+
+// The text in the host's language (the text itself when no catalogue has it).
+const char* tr(const char* english);
+
+// printf-style formatting of a (translated) pattern with text arguments.
+std::string format(const char* pattern, const std::string& a);
+std::string format(const char* pattern, const std::string& a, const std::string& b);
+std::string format(const char* pattern, const std::string& a, const std::string& b,
+                   const std::string& c);
+
+// The language that LANGUAGE, LC_ALL, LC_MESSAGES or LANG asks for, as the C library reads
+// them (LANGUAGE first unless the locale is C or POSIX by name), such as "pt_PT" or "pt"; empty for
+// none or the C locale.
+std::string wanted_language();
+
+// Makes the host speak the wanted language from the catalogues in `locale_folder`
+// (<language>/LC_MESSAGES/ondefica.mo), even when the C library has no locale installed
+// for it; the messages are written in UTF-8.
+void choose_language(const std::string& locale_folder);
+
+}  // namespace ondefica
