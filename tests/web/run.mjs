@@ -113,28 +113,35 @@ function sameDisplay(got, want, what, skip) {
   assert(row < 0, `${what}: the display differs from the native dump from pixel row ${row} on`);
 }
 
-// The canvas behind the display, one source pixel a canvas pixel (640 x 200, a mode-1
-// pixel twice across), against the native dump's colours.
+// The canvas as the page shows it, where the shared scaling rule gives whole-number factors
+// (each display pixel a block of canvas pixels), against the native dump's colours.
 async function sameCanvas(b, want, mode, what) {
-  const pixels = await b.eval("OndeFica.sourcePixels().join(',')");
-  const got = pixels.split(",").map(Number);
-  const palette1 = [0x000000, 0x55ffff, 0xff55ff, 0xffffff];
-  for (let y = 0; y < 200; ++y) {
-    const o = rowOffset(y);
-    for (let x = 0; x < 640; ++x) {
-      let colour;
-      if (mode === 1) {
-        const px = x >> 1;
-        colour = palette1[(want[o + (px >> 2)] >> (6 - 2 * (px & 3))) & 3];
-      } else {
-        colour = (want[o + (x >> 3)] >> (7 - (x & 7))) & 1 ? 0xffffff : 0;
+  const result = await b.eval(`(() => {
+    const want = [${Array.from(want).join(",")}];
+    const mode = ${mode};
+    const c = document.getElementById("display");
+    const fx = c.width / 640, fy = c.height / 200;
+    if (!Number.isInteger(fx) || !Number.isInteger(fy))
+      return "the canvas, " + c.width + " x " + c.height + ", is no whole-number enlargement";
+    const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    const palette1 = [0x000000, 0x55ffff, 0xff55ff, 0xffffff];
+    for (let y = 0; y < c.height; ++y) {
+      const sy = Math.floor(y / fy), o = (sy & 1) * 0x2000 + (sy >> 1) * 80;
+      for (let x = 0; x < c.width; ++x) {
+        const sx = Math.floor(x / fx);
+        const colour = mode === 1
+          ? palette1[(want[o + (sx >> 3)] >> (6 - 2 * ((sx >> 1) & 3))) & 3]
+          : ((want[o + (sx >> 3)] >> (7 - (sx & 7))) & 1) ? 0xffffff : 0;
+        const i = (y * c.width + x) * 4;
+        const rgb = (d[i] << 16) | (d[i + 1] << 8) | d[i + 2];
+        if (rgb !== colour || d[i + 3] !== 255)
+          return "canvas pixel (" + x + ", " + y + ") is " + rgb.toString(16) + ", the dump's " +
+                 colour.toString(16);
       }
-      const i = (y * 640 + x) * 4;
-      const rgb = (got[i] << 16) | (got[i + 1] << 8) | got[i + 2];
-      assert(rgb === colour && got[i + 3] === 255,
-             `${what}: canvas pixel (${x}, ${y}) is ${rgb.toString(16)}, the dump's ${colour.toString(16)}`);
     }
-  }
+    return "";
+  })()`);
+  assert(result === "", `${what}: ${result}`);
 }
 
 // The lines of a print as code page 860 bytes, runs of blanks as one (a double-width blank
@@ -177,7 +184,8 @@ function pagePrintedLines(print) {
 const want = nativeStates();
 console.log("native states ready");
 
-const b = await launch({ width: 1280, height: 1000 });
+// Room for the display at twice its width and five times its height (1280 x 1000).
+const b = await launch({ width: 1300, height: 1200 });
 try {
   await check("the page opens from file:// and shows the title's prompt", async () => {
     await b.open(pageFile, clockQuery);
@@ -299,6 +307,7 @@ try {
     await sleep(300);
     await b.key("Escape");
     await b.untilText("LOCAIS NATURAIS");
+    await b.settle();
   });
 
   await check("the place search with its panel (keypad arrows too)", async () => {
@@ -311,6 +320,7 @@ try {
     await b.screenshot(path.join(workDir, "page-search.png"));
     await b.key("Escape");
     await b.untilText("PESQUISAR LOCAL");
+    await b.settle();  // the menu is back and takes keys again
   });
 
   await check("a relief chart and its map", async () => {
@@ -330,6 +340,7 @@ try {
     sameDisplay(await b.settle(), want.chart, "relief chart again");
     await b.key("Escape");
     await b.untilText("RELEVOS TERRESTRES");
+    await b.settle();  // the menu is back and takes keys again
   });
 
   await check("the questionnaire", async () => {
@@ -340,6 +351,7 @@ try {
     sameDisplay(await b.settle(), want.quiz, "questionnaire");
     await b.key("Escape");
     await b.untilText("QUESTIONARIO");
+    await b.settle();  // the menu is back and takes keys again
   });
 
   await check("option 9 ends the atlas; the page says so and offers to start again", async () => {

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/display_layout.h"
 #include "hosts/web/page_keys.h"
 #include "machine/display_image.h"
 #include "machine/screen_text.h"
@@ -21,7 +20,8 @@
 // sleep early.
 EM_ASYNC_JS(void, page_wait, (double ms), { await OndeFica.wait(ms); });
 EM_JS(double, page_now, (), { return performance.now(); });
-EM_JS(void, page_show, (const std::uint32_t* pixels, int mode), { OndeFica.show(pixels, mode); });
+EM_JS(void, page_show, (const std::uint32_t* pixels, int width, int height),
+      { OndeFica.show(pixels, width, height); });
 EM_JS(void, page_sound,
       (double delay_ms, double start_s, double hz, double length_s, double sounding_s, int kind),
       { OndeFica.sound(delay_ms, start_s, hz, length_s, sounding_s, kind); });
@@ -131,7 +131,7 @@ void WebHost::advance(Micros now, bool idle, const Screen& screen, Devices& devi
     const bool still = now - last_idle_ < 5000 && real - last_change_ > 500000;
     if (ahead > (still ? 250000 : 30000)) {
         present(screen, false);
-        while (ahead > 1000 && keys_.empty() && !hidden_) {
+        while (ahead > 1000 && keys_.empty() && !hidden_ && !space_changed_) {
             page_wait(static_cast<double>(std::min<Micros>(ahead, 100000)) / 1000.0);
             ahead = (now - offset_) - real_micros();
         }
@@ -160,18 +160,35 @@ void WebHost::pause(const Screen& screen) {
     keys_.clear();  // nothing typed into a hidden page counts
 }
 
+void WebHost::set_space(int width, int height) {
+    space_ = {width, height};
+    space_changed_ = true;
+}
+
+// The display by the rule every screen host shares (hosts/scaling), at the page's device
+// pixels: looked at some sixty times a second, and shown when it or the space has changed.
 void WebHost::present(const Screen& screen, bool force) {
-    // Looked at some sixty times a second, and shown when it has changed.
     const Micros real = real_micros();
-    if (!force && real - last_present_ < 16000) return;
+    if (!force && !space_changed_ && real - last_present_ < 16000) return;
     last_present_ = real;
     const bool changed = screen.mode() != shown_mode_ || screen.memory() != shown_;
-    if (!force && !changed) return;
+    if (!force && !changed && !space_changed_) return;
     if (changed) last_change_ = real;
+    space_changed_ = false;
     shown_ = screen.memory();
     shown_mode_ = screen.mode();
+    const PictureSize source{screen.mode() == 1 ? 320 : 640, 200};
+    const PictureSize picture = picture_size(space_.width, space_.height, Scaling::sharp);
+    if (picture.width <= 0 || picture.height <= 0) return;
+    if (scaler_.source() != source || scaler_.target() != picture)
+        scaler_.configure(source, picture, Scaling::sharp);
     const RgbImage image = display_image(screen.memory(), screen.mode());
-    page_show(image.pixels.data(), screen.mode());
+    scaled_.resize(static_cast<std::size_t>(picture.width) * picture.height);
+    scaler_.scale(image.pixels.data(), source.width, scaled_.data(), picture.width);
+    // The canvas takes red, green, blue and alpha bytes in that order.
+    for (std::uint32_t& p : scaled_)
+        p = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
+    page_show(scaled_.data(), picture.width, picture.height);
 }
 
 std::string page_clock_text() {
@@ -221,17 +238,9 @@ EMSCRIPTEN_KEEPALIVE void ondefica_hidden(int hidden) {
     if (ondefica::WebHost* host = ondefica::page_host()) host->set_hidden(hidden != 0);
 }
 
-// The display's layout in a space of device pixels: width, height, enlargement across and
-// down, smooth (0 or 1).
-EMSCRIPTEN_KEEPALIVE const int* ondefica_layout(int width, int height) {
-    static int out[5];
-    const ondefica::DisplayLayout l = ondefica::display_layout(width, height);
-    out[0] = l.width;
-    out[1] = l.height;
-    out[2] = l.enlarge_x;
-    out[3] = l.enlarge_y;
-    out[4] = l.smooth ? 1 : 0;
-    return out;
+// The space the page has for the display, in device pixels.
+EMSCRIPTEN_KEEPALIVE void ondefica_space(int width, int height) {
+    if (ondefica::WebHost* host = ondefica::page_host()) host->set_space(width, height);
 }
 
 // The display memory, the mode, the emulated time and the text rows, for the page's tests.

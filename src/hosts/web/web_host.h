@@ -7,7 +7,9 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "hosts/scaling/scaling.h"
 #include "machine/host.h"
 #include "machine/picture.h"
 #include "paper/ink.h"
@@ -34,6 +36,8 @@ class WebHost final : public Host {
     // From the page: a key press, and whether the tab is hidden.
     void key(KeyPress press) { keys_.push_back(press); }
     void set_hidden(bool hidden) { hidden_ = hidden; }
+    // The page's space for the display, in device pixels.
+    void set_space(int width, int height);
     // The screen on show (for the page's tests), once the program has started.
     const Screen* screen() const { return screen_; }
     // Emulated time at the last step.
@@ -57,6 +61,10 @@ class WebHost final : public Host {
     Micros last_present_ = -1000000;
     Micros last_change_ = 0;       // real time of the last change shown
     Micros last_idle_ = -1000000;  // emulated time of the last wait for a key
+    PictureSize space_{1280, 1000};
+    bool space_changed_ = false;
+    PictureScaler scaler_;
+    std::vector<std::uint32_t> scaled_;
     DisplayMemory shown_{};
     int shown_mode_ = 0;
 };

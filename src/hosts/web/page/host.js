@@ -26,81 +26,35 @@ var OndeFica = (function () {
     if (wake) wake();
   }
 
-  // ---- the display
+  // ---- the display: the program scales it to the canvas's device pixels by the rule
+  // every screen host shares; the page only puts the picture up.
   const canvas = $("display");
   const stage = $("stage");
-  const source = document.createElement("canvas");
-  source.width = 640;
-  source.height = 200;
-  const sourceContext = source.getContext("2d");
-  const image = sourceContext.createImageData(640, 200);
-  const enlarged = document.createElement("canvas");
-  let layout = null;
-  let drawPending = false;
-  let shown = false;  // the program has shown its display
+  const context = canvas.getContext("2d");
+  let image = null;
 
-  function show(pixels, mode) {
-    const width = mode === 1 ? 320 : 640;
-    const words = HEAPU32.subarray(pixels >> 2, (pixels >> 2) + width * 200);
-    const out = image.data;
-    const repeat = 640 / width;
-    let o = 0;
-    for (let i = 0; i < words.length; ++i) {
-      const p = words[i];
-      for (let r = 0; r < repeat; ++r) {
-        out[o] = (p >> 16) & 255;
-        out[o + 1] = (p >> 8) & 255;
-        out[o + 2] = p & 255;
-        out[o + 3] = 255;
-        o += 4;
-      }
+  function show(pixels, width, height) {
+    const ratio = window.devicePixelRatio || 1;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      canvas.style.width = width / ratio + "px";
+      canvas.style.height = height / ratio + "px";
+      image = null;
     }
-    sourceContext.putImageData(image, 0, 0);
-    shown = true;
-    if (!drawPending) {
-      drawPending = true;
-      requestAnimationFrame(draw);
-    }
+    if (!image) image = context.createImageData(width, height);
+    image.data.set(HEAPU8.subarray(pixels, pixels + width * height * 4));
+    context.putImageData(image, 0, 0);
+    if (times.firstFrame === null) times.firstFrame = performance.now();
   }
 
+  // The space for the display, in device pixels, to the program.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const space = stage.getBoundingClientRect();
-    const w = Math.max(1, Math.floor(space.width * ratio));
-    const h = Math.max(1, Math.floor(space.height * ratio));
-    const out = Module._ondefica_layout(w, h) >> 2;
-    layout = {
-      width: HEAP32[out], height: HEAP32[out + 1],
-      enlargeX: HEAP32[out + 2], enlargeY: HEAP32[out + 3], smooth: HEAP32[out + 4] === 1,
-    };
-    canvas.width = layout.width;
-    canvas.height = layout.height;
-    canvas.style.width = layout.width / ratio + "px";
-    canvas.style.height = layout.height / ratio + "px";
-    canvas.style.imageRendering = layout.smooth ? "auto" : "pixelated";
-    if (layout.smooth) {
-      enlarged.width = 640 * layout.enlargeX;
-      enlarged.height = 200 * layout.enlargeY;
-    }
-    draw();
-  }
-
-  function draw() {
-    drawPending = false;
-    if (!layout) return;
-    const c = canvas.getContext("2d");
-    if (layout.smooth) {
-      const e = enlarged.getContext("2d");
-      e.imageSmoothingEnabled = false;
-      e.drawImage(source, 0, 0, enlarged.width, enlarged.height);
-      c.imageSmoothingEnabled = true;
-      c.imageSmoothingQuality = "high";
-      c.drawImage(enlarged, 0, 0, layout.width, layout.height);
-    } else {
-      c.imageSmoothingEnabled = false;
-      c.drawImage(source, 0, 0, layout.width, layout.height);
-    }
-    if (times.firstFrame === null && shown) times.firstFrame = performance.now();
+    Module._ondefica_space(Math.max(1, Math.floor(space.width * ratio)),
+                           Math.max(1, Math.floor(space.height * ratio)));
+    wakeUp();
   }
 
   // ---- the keyboard: the program turns a key event's `key` and `code` into its own
@@ -346,11 +300,6 @@ var OndeFica = (function () {
     return p ? Array.from(HEAPU8.subarray(p, p + 16384)) : null;
   }
 
-  // The display as drawn from the program, before any scaling: 640 x 200 RGBA.
-  function sourcePixels() {
-    return Array.from(sourceContext.getImageData(0, 0, 640, 200).data);
-  }
-
   function setUp() {
     document.addEventListener("keydown", onKey);
     document.addEventListener("visibilitychange", visibility);
@@ -378,7 +327,7 @@ var OndeFica = (function () {
 
   return {
     wait, show, sound, printed, ended, started, failed, clockSetting, setUp,
-    screenText, displayMemory, sourcePixels, times, soundLog, scheduled, lastPrint,
+    screenText, displayMemory, times, soundLog, scheduled, lastPrint,
     running: () => running,
     // Whether the page's audio stands still (nothing left to play, or never started).
     audioResting: () => !audio || audio.state !== "running",
