@@ -285,6 +285,15 @@ try {
     assert(ink.all > 500 && ink.inked === ink.all, `${ink.inked} of ${ink.all} printed characters show dots`);
     assert(ink.empty === 0, "ink on an empty line");
     await b.screenshot(path.join(workDir, "page-print.png"));
+    // "Imprimir" prints the sheet alone: one A4 page.
+    const { data } = await b.client.Page.printToPDF({ printBackground: true, preferCSSPageSize: true });
+    const pdf = Buffer.from(data, "base64").toString("latin1");
+    fs.writeFileSync(path.join(workDir, "page-print.pdf"), pdf, "latin1");
+    const sheets = pdf.match(/\/Type\s*\/Page(?!s)/g) || [];
+    assert(sheets.length === 1, `printing the overlay gives ${sheets.length} pages`);
+    const box = /\/MediaBox\s*\[\s*0\s+0\s+([\d.]+)\s+([\d.]+)/.exec(pdf);
+    assert(box && Math.abs(box[1] - 595) < 1 && Math.abs(box[2] - 842) < 1,
+           "the printed page is not A4: " + (box ? box[0] : "no MediaBox"));
     await b.eval("document.getElementById('close-button').click()");
     // The status line stays for the printer's pause; then the key line is back.
     await b.untilText("I - IMPRIMIR TEXTO", 60000);

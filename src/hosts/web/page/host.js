@@ -243,6 +243,8 @@ var OndeFica = (function () {
     paper.width = Math.round(width * scale);
     paper.height = Math.round(height * scale * pages);
     paper.style.width = Math.round(width * 1.25) + "px";
+    paper.style.setProperty("--pages", String(pages));
+    $("printing").style.setProperty("--pages", String(pages));
     const c = paper.getContext("2d");
     c.fillStyle = "#fff";
     c.fillRect(0, 0, paper.width, paper.height);
