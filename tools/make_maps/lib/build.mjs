@@ -72,9 +72,10 @@ function clusters(groups, near) {
 // The spots to hold under a cluster's table points: the smallest shift (dx, dy) of the
 // drawn picture such that the disc of every point moved by it is clear (with margin, also
 // the discs of its four neighbours), and every fitted row, its real place carried along
-// with the land from (x + dx, y + dy) to its point, stays within most of its tolerance.
+// with the land from (x + dx, y + dy) to its point, stays within most of its tolerance
+// and, if it shows the state of its real place, still shows it.
 // Each point gets the spot of the globe under its shifted pixel.
-function shiftFor(fit, drawn, cluster, reach, margin, aim) {
+function shiftFor(fit, drawn, cluster, reach, margin, aim, stateAt) {
     const {cls, pos} = drawn;
     const width = fit.layout.width;
     const clear = (x, y) => discClear(cls, x, y, LAND) && (!margin || [[1, 0], [-1, 0], [0, 1], [0, -1]].every(([dx, dy]) => discClear(cls, x + dx, y + dy, LAND)));
@@ -89,7 +90,16 @@ function shiftFor(fit, drawn, cluster, reach, margin, aim) {
             const x = g.x + dx;
             const y = g.y + dy;
             if (!cls.inside(x, y) || !pos.valid[y * width + x] || !clear(x, y)) return false;
-            return g.members.every((p) => p.elsewhere || Math.hypot(p.mappedX - dx - p.x, p.mappedY - dy - p.y) <= aim * p.tolerance);
+            if (!g.members.every((p) => p.elsewhere || Math.hypot(p.mappedX - dx - p.x, p.mappedY - dy - p.y) <= aim * p.tolerance)) return false;
+            // A point that shows the state of its real place keeps showing it.
+            if (!stateAt) return true;
+            const k0 = g.y * width + g.x;
+            const k = y * width + x;
+            return g.members.every((p) => {
+                if (p.elsewhere) return true;
+                const own = stateAt(p.lon, p.lat);
+                return !pos.valid[k0] || stateAt(pos.lon[k0], pos.lat[k0]) !== own || stateAt(pos.lon[k], pos.lat[k]) === own;
+            });
         });
         if (!ok) continue;
         return cluster.map((g) => {
@@ -127,7 +137,7 @@ export function buildPicture(inputs, geo, file) {
             const reach = options.anchor_reach ?? 4;
             // A cluster refused for a place pushed beyond its tolerance asks for more room next time.
             const aim = (key) => 0.9 - 0.15 * (refused.get(key) ?? 0);
-            const together = (refused.get(key) ?? 0) < 3 ? shiftFor(fit, drawn, cluster0.map(current), reach, round >= 2, aim(key)) : null;
+            const together = (refused.get(key) ?? 0) < 3 ? shiftFor(fit, drawn, cluster0.map(current), reach, round >= 2, aim(key), geo.stateAt) : null;
             if (together) {
                 wanted.push({key, items: together, shift: together[0].a.shift});
                 continue;
@@ -135,7 +145,7 @@ export function buildPicture(inputs, geo, file) {
             // No shift suits the whole cluster: each point on its own.
             for (const g of unclear) {
                 if ((refused.get(g.key) ?? 0) >= 3) continue;
-                const alone = shiftFor(fit, drawn, [current(g)], reach, round >= 2, aim(g.key));
+                const alone = shiftFor(fit, drawn, [current(g)], reach, round >= 2, aim(g.key), geo.stateAt);
                 if (alone) wanted.push({key: g.key, items: alone, shift: alone[0].a.shift});
             }
         }
