@@ -41,7 +41,9 @@ errors=$(XDG_CONFIG_HOME=$work/config SDL_VIDEODRIVER=no-such-driver "$binary" 2
 grep -qF "$conf:2: bad value for volume: loud (a whole number from 0 to 100)" <<<"$errors" ||
   fail "the bad value is not named: $errors"
 grep -qF "$conf:3: unknown setting: colour" <<<"$errors" || fail "the unknown name: $errors"
-grep -qF "no display is available" <<<"$errors" || fail "the program did not go on: $errors"
+# (a build without the window says so instead of looking for a display)
+grep -qE "no display is available|this build has no window" <<<"$errors" ||
+  fail "the program did not go on: $errors"
 printf 'wait 1\n' >"$work/script.txt"
 errors=$(XDG_CONFIG_HOME=$work/config "$binary" --script "$work/script.txt" 2>&1) ||
   fail "headless run: $errors"

@@ -1,12 +1,15 @@
 #!/usr/bin/env node
 // Makes the world map and the five continent maps of the program.
 //
-//   node make_maps.mjs --out DIR [--preview DIR] [--docs DIR] [--only FILE.PIC]
+//   node make_maps.mjs --out DIR [--preview DIR] [--docs DIR] [--only FILE.PIC] [--report]
 //
 // Reads the place catalogue and the relief markers from the program's sources, the real
 // places from content/maps/places.tsv and the recipe from content/maps/recipe.json; writes
 // the pictures into --out and, with --preview, PNG previews (plain, and with the points
-// drawn over them) and a fit report into the preview folder.
+// drawn over them) and a fit report into the preview folder. It prints the map report's
+// summary (per picture: rows near or in the state of their real place, relief markers on
+// their feature, land added, largest jump between neighbouring pixels); with --report
+// also the report's line of every row and marker.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -16,6 +19,7 @@ import {foldCheck} from './lib/fit.mjs';
 import {landGrid, lakeGrid, keepLakes, lakeShores, borderLines, riverLines, selectRiver} from './lib/geo.mjs';
 import {buildPicture} from './lib/build.mjs';
 import {Canvas, encodePicture, encodePng, previewPixels} from './lib/image.mjs';
+import {states1987, pictureReport, summaryLine} from './lib/report.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repoRoot = path.resolve(here, '../..');
@@ -33,7 +37,7 @@ export function loadGeography(recipe, workDir) {
     const lines = riverLines(recipe.river_levels, detail);
     const rivers = new Map();
     for (const [name, r] of Object.entries(recipe.rivers)) rivers.set(name, selectRiver(lines, r.course, r.buffer));
-    return {land, lakes, shores: lakeShores(lakes, land, detail), borders, rivers};
+    return {land, lakes, shores: lakeShores(lakes, land, detail), borders, rivers, stateAt: states1987(bordersFile)};
 }
 
 function debugPreview(fit, canvas) {
@@ -145,17 +149,23 @@ function report(fit, fold) {
     return lines.join('\n');
 }
 
-export function makeAll({outDir, previewDir, docsDir, only}) {
+export function makeAll({outDir, previewDir, docsDir, only, full}) {
     const inputs = loadInputs(repoRoot, placesFile, recipeFile);
     const workDir = fs.mkdtempSync(path.join(os.tmpdir(), 'make_maps-'));
     try {
         const geo = loadGeography(inputs.recipe, workDir);
         const reports = [];
+        const stateAt = geo.stateAt;
+        const mapReport = [];
+        const summaries = [];
         for (const file of Object.keys(inputs.recipe.pictures)) {
             if (only && file !== only) continue;
             const {fit, drawn} = buildPicture(inputs, geo, file);
             const fold = foldCheck(fit);
             const {canvas} = drawn;
+            const r = pictureReport(inputs, fit, drawn, stateAt);
+            mapReport.push(...r.lines, '');
+            summaries.push(summaryLine(r.summary));
             fs.mkdirSync(outDir, {recursive: true});
             fs.writeFileSync(path.join(outDir, file), encodePicture(canvas, fit.layout.mode));
             if (docsDir) {
@@ -174,7 +184,12 @@ export function makeAll({outDir, previewDir, docsDir, only}) {
                 if (fit.layout.mode === 2) screenPreviews(fit, canvas, inputs.markers, previewDir);
             }
         }
-        if (previewDir) fs.writeFileSync(path.join(previewDir, 'fit_report.txt'), reports.join('\n\n') + '\n');
+        if (previewDir) {
+            fs.writeFileSync(path.join(previewDir, 'fit_report.txt'), reports.join('\n\n') + '\n');
+            fs.writeFileSync(path.join(previewDir, 'map_report.txt'), mapReport.join('\n'));
+        }
+        if (full) console.log(mapReport.join('\n'));
+        console.log(summaries.join('\n'));
     } finally {
         fs.rmSync(workDir, {recursive: true, force: true});
     }
@@ -188,8 +203,8 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
     };
     const outDir = opt('--out');
     if (!outDir) {
-        console.error('usage: node make_maps.mjs --out DIR [--preview DIR] [--docs DIR] [--only FILE.PIC]');
+        console.error('usage: node make_maps.mjs --out DIR [--preview DIR] [--docs DIR] [--only FILE.PIC] [--report]');
         process.exit(2);
     }
-    makeAll({outDir, previewDir: opt('--preview'), docsDir: opt('--docs'), only: opt('--only')});
+    makeAll({outDir, previewDir: opt('--preview'), docsDir: opt('--docs'), only: opt('--only'), full: args.includes('--report')});
 }

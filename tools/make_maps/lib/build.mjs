@@ -1,75 +1,185 @@
-// One picture from its recipe: the fit; then every place on land whose locator disc would
-// show water gets an anchor, the nearest spot to its real place (within the recipe's
-// anchor_reach, in pixels) around which the whole disc lies on real land; the anchors are
-// held tightly under the points, and the picture is drawn.
-import {fitPicture} from './fit.mjs';
-import {renderPicture, discClear, markerFootprint, LAND} from './render.mjs';
+// One picture from its recipe: the fit; then every table point of a place on land whose
+// locator disc would show water gets an anchor: the map is looked at around the point for
+// the nearest pixel whose disc lies wholly on land (within the recipe's anchor_reach, in
+// pixels), and the spot of the globe under that pixel is held tightly under the point, so
+// that the warp moves that patch of real land beneath the disc. An anchor that folds the
+// warp or pushes a place beyond its tolerance is refused. Then the picture is drawn.
+import {fitPicture, foldCheck} from './fit.mjs';
+import {renderPicture, discClear, LAND} from './render.mjs';
 import {jacobian} from './warp.mjs';
 
 // Places whose disc must lie on land: catalogue rows standing on land, a coast or a river,
 // on the continent pictures (the world map has no locator), unless the recipe lists them
-// as islands smaller than the disc.
+// under painted_discs (their disc is painted as land, for the reason given there).
 export function needsLandDisc(fit, p) {
-    return fit.layout.mode === 1 && p.kind === 'row' && ['land', 'coast', 'river'].includes(p.surface) && !(fit.layout.island_discs ?? {})[p.id];
+    return fit.layout.mode === 1 && p.kind === 'row' && ['land', 'coast', 'river'].includes(p.surface) && !(fit.layout.painted_discs ?? {})[p.id];
 }
 
-// The anchor of a place: longitude/latitude c near the real place such that, with the
-// warp's local scale there, every pixel of a disc centred on c (each pixel's centre and
-// corners) falls on land and not in a lake. Offsets are tried nearest first.
-function anchorFor(fit, geo, p, reach, margin) {
-    const lon = p.lon;
-    const lat = p.lat;
-    const J = jacobian(fit.warp, lon, lat, 0.02);
-    const det = J.a * J.d - J.b * J.c;
-    // Pixel offset (dx, dy) to longitude/latitude offset.
-    const toGeo = (dx, dy) => [(J.d * dx - J.b * dy) / det, (-J.c * dx + J.a * dy) / det];
-    const onLand = (L, P) => geo.land.at(L, P) && !geo.lakes.at(L, P);
-    const probe = [];
-    for (const [fx, fy] of markerFootprint(0, 0)) {
-        for (const [sx, sy] of [[0, 0], [-margin, -margin], [margin, -margin], [-margin, margin], [margin, margin]]) probe.push(toGeo(fx + sx, fy + sy));
+// The table points that need a disc on land, each with the rows that share it.
+function discGroups(fit) {
+    const groups = new Map();
+    for (const p of fit.points) {
+        if (!needsLandDisc(fit, p)) continue;
+        const key = `${p.x},${p.y}`;
+        if (!groups.has(key)) groups.set(key, {key, x: p.x, y: p.y, members: []});
+        groups.get(key).members.push(p);
     }
-    const offsets = [];
-    const step = 0.25;
-    for (let oy = -reach; oy <= reach; oy += step) for (let ox = -reach; ox <= reach; ox += step) if (Math.hypot(ox, oy) <= reach) offsets.push([ox, oy]);
-    offsets.sort((a, b) => Math.hypot(...a) - Math.hypot(...b) || a[1] - b[1] || a[0] - b[0]);
-    for (const [ox, oy] of offsets) {
-        const [gl, gp] = toGeo(ox, oy);
-        const cl = lon + gl;
-        const cp = lat + gp;
-        if (probe.every(([dl, dp]) => onLand(cl + dl, cp + dp))) return {lon: cl, lat: cp, offset: Math.hypot(ox, oy)};
+    return [...groups.values()];
+}
+
+// Whether the warp is sound: no fold over the picture's area (sampled coarsely there and
+// finely around every anchor, where a fold would start), no place squeezed far more than
+// another, and every fitted point within its tolerance.
+function sound(fit, steps, least) {
+    let {min, max} = foldCheck(fit, steps);
+    for (const a of new Set(fit.anchors.values())) {
+        for (let i = -12; i <= 12; i++) {
+            for (let j = -12; j <= 12; j++) {
+                const d = jacobian(fit.warp, a.lon + i * 0.1, a.lat + j * 0.1).det;
+                min = Math.min(min, d);
+                max = Math.max(max, d);
+            }
+        }
+    }
+    // Nor squeezed anywhere to less than half the least scale of the map without anchors
+    // (a squeeze makes neighbouring pixels lie far apart).
+    if (!(max < 0 && max / min > 0.02 && max <= least)) return false;
+    return fit.points.every((p) => p.elsewhere || p.error <= p.tolerance);
+}
+
+// Table points close together (within `near` pixels, directly or through each other):
+// their discs are moved onto land together, by one shift, so that the land between them
+// is carried along rather than stretched.
+function clusters(groups, near) {
+    const seen = new Set();
+    const out = [];
+    for (const g of groups) {
+        if (seen.has(g)) continue;
+        const cluster = [g];
+        seen.add(g);
+        for (let i = 0; i < cluster.length; i++) {
+            for (const h of groups) {
+                if (seen.has(h) || Math.max(Math.abs(h.x - cluster[i].x), Math.abs(h.y - cluster[i].y)) > near) continue;
+                seen.add(h);
+                cluster.push(h);
+            }
+        }
+        out.push(cluster);
+    }
+    return out;
+}
+
+// The spots to hold under a cluster's table points: the smallest shift (dx, dy) of the
+// drawn picture such that the disc of every point moved by it is clear (with margin, also
+// the discs of its four neighbours), and every fitted row, its real place carried along
+// with the land from (x + dx, y + dy) to its point, stays within most of its tolerance
+// and, if it shows the state of its real place, still shows it.
+// Each point gets the spot of the globe under its shifted pixel.
+function shiftFor(fit, drawn, cluster, reach, margin, aim, stateAt) {
+    const {cls, pos} = drawn;
+    const width = fit.layout.width;
+    const clear = (x, y) => discClear(cls, x, y, LAND) && (!margin || [[1, 0], [-1, 0], [0, 1], [0, -1]].every(([dx, dy]) => discClear(cls, x + dx, y + dy, LAND)));
+    const candidates = [];
+    for (let dy = -reach; dy <= reach; dy++) for (let dx = -reach; dx <= reach; dx++) if (Math.hypot(dx, dy) <= reach) candidates.push([dx, dy]);
+    // Cheapest first: the shift itself plus the largest error it leaves a real place with.
+    const fitted = cluster.flatMap((g) => g.members.filter((p) => !p.elsewhere));
+    const cost = ([dx, dy]) => Math.hypot(dx, dy) + Math.max(0, ...fitted.map((p) => Math.hypot(p.mappedX - dx - p.x, p.mappedY - dy - p.y)));
+    candidates.sort((a, b) => cost(a) - cost(b) || a[1] - b[1] || a[0] - b[0]);
+    for (const [dx, dy] of candidates) {
+        const ok = cluster.every((g) => {
+            const x = g.x + dx;
+            const y = g.y + dy;
+            if (!cls.inside(x, y) || !pos.valid[y * width + x] || !clear(x, y)) return false;
+            if (!g.members.every((p) => p.elsewhere || Math.hypot(p.mappedX - dx - p.x, p.mappedY - dy - p.y) <= aim * p.tolerance)) return false;
+            // A point that shows the state of its real place keeps showing it.
+            if (!stateAt) return true;
+            const k0 = g.y * width + g.x;
+            const k = y * width + x;
+            return g.members.every((p) => {
+                if (p.elsewhere) return true;
+                const own = stateAt(p.lon, p.lat);
+                return !pos.valid[k0] || stateAt(pos.lon[k0], pos.lat[k0]) !== own || stateAt(pos.lon[k], pos.lat[k]) === own;
+            });
+        });
+        if (!ok) continue;
+        return cluster.map((g) => {
+            const k = (g.y + dy) * width + g.x + dx;
+            return {g, a: {lon: pos.lon[k], lat: pos.lat[k], shift: Math.hypot(dx, dy)}};
+        });
     }
     return null;
 }
 
 export function buildPicture(inputs, geo, file) {
     const layout = inputs.recipe.pictures[file];
-    const anchors = new Map();
+    const options = layout.fit;
+    let anchors = new Map();
     let fit = fitPicture(inputs, file, anchors);
     let drawn = renderPicture(fit, geo, inputs.recipe);
-    const rounds = layout.fit.anchor_rounds ?? 0;
-    const refused = new Set();  // anchors that pushed a real place beyond its tolerance
+    const rounds = options.anchor_rounds ?? 0;
+    // Groups whose anchor folded the warp or pushed a place out, with the number of times:
+    // a refused group is tried again in the next round (the map has moved meanwhile), up
+    // to three times.
+    const refused = new Map();
+    const refuse = (key) => refused.set(key, (refused.get(key) ?? 0) + 1);
+    const least = foldCheck(fit, 120).max / 2;
+    const groups = discGroups(fit);
+    const near = clusters(groups, options.anchor_cluster ?? 6);
     for (let round = 0; round < rounds; round++) {
-        let moved = false;
-        for (const p of fit.points) {
-            if (!anchors.has(p.id) || p.error <= p.tolerance) continue;
-            anchors.delete(p.id);
-            refused.add(p.id);
-            moved = true;
+        const wanted = [];
+        for (const cluster0 of near) {
+            const unclear = cluster0.filter((g) => !discClear(drawn.cls, g.x, g.y, LAND));
+            if (!unclear.length) continue;
+            const current = (g) => ({...g, members: g.members.map((m) => fit.points.find((p) => p.id === m.id))});
+            // Later rounds ask for a clear margin round the discs, as the anchors are held
+            // only to about a pixel.
+            const key = cluster0.map((g) => g.key).join(' ');
+            const reach = options.anchor_reach ?? 4;
+            // A cluster refused for a place pushed beyond its tolerance asks for more room next time.
+            const aim = (key) => 0.9 - 0.15 * (refused.get(key) ?? 0);
+            const together = (refused.get(key) ?? 0) < 3 ? shiftFor(fit, drawn, cluster0.map(current), reach, round >= 2, aim(key), geo.stateAt) : null;
+            if (together) {
+                wanted.push({key, items: together, shift: together[0].a.shift});
+                continue;
+            }
+            // No shift suits the whole cluster: each point on its own.
+            for (const g of unclear) {
+                if ((refused.get(g.key) ?? 0) >= 3) continue;
+                const alone = shiftFor(fit, drawn, [current(g)], reach, round >= 2, aim(g.key), geo.stateAt);
+                if (alone) wanted.push({key: g.key, items: alone, shift: alone[0].a.shift});
+            }
         }
-        for (const p of fit.points) {
-            if (p.elsewhere || refused.has(p.id) || !needsLandDisc(fit, p) || discClear(drawn.cls, p.x, p.y, LAND)) continue;
-            // Each round asks for a wider clear margin around the disc.
-            const a = anchorFor(fit, geo, p, layout.fit.anchor_reach ?? 4, 0.5 + 0.25 * round);
-            if (!a) continue;
-            anchors.set(p.id, a);
-            moved = true;
+        if (!wanted.length) break;
+        wanted.sort((p, q) => p.shift - q.shift);
+        const withItems = (base, w) => {
+            const next = new Map(base);
+            for (const {g, a} of w.items) for (const p of g.members) next.set(p.id, a);
+            return next;
+        };
+        // All at once if the warp stays sound; otherwise one at a time, keeping each that
+        // does not fold it.
+        let trial = wanted.reduce(withItems, anchors);
+        let trialFit = fitPicture(inputs, file, trial);
+        if (!sound(trialFit, 120, least)) {
+            trial = anchors;
+            trialFit = fit;
+            for (const w of wanted) {
+                const next = withItems(trial, w);
+                const nextFit = fitPicture(inputs, file, next);
+                if (sound(nextFit, 120, least)) {
+                    trial = next;
+                    trialFit = nextFit;
+                } else refuse(w.key);
+            }
         }
-        if (!moved) break;
-        fit = fitPicture(inputs, file, anchors);
+        if (trial === anchors) break;
+        anchors = trial;
+        fit = trialFit;
         drawn = renderPicture(fit, geo, inputs.recipe);
     }
     // A place whose disc still shows water gets its disc painted as land, so that the
-    // blink leaves no ring; the report lists it with the land it adds.
+    // blink leaves no ring; the recipe must list it (painted_discs) with its reason, and
+    // the report counts the land it adds.
     const painted = fit.points.filter((p) => needsLandDisc(fit, p) && !discClear(drawn.cls, p.x, p.y, LAND)).map((p) => p.id);
     if (painted.length) {
         fit.painted = new Set(painted);

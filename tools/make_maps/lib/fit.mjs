@@ -54,7 +54,9 @@ export function controlPoints(inputs, file) {
 export function fitPicture(inputs, file, anchors = new Map()) {
     const layout = inputs.recipe.pictures[file];
     const points = controlPoints(inputs, file);
-    const fitted = points.filter((p) => !p.elsewhere).map((p) => {
+    // A row shown elsewhere is not fitted to its real place; with an anchor it is held to
+    // the anchor (its disc brought onto land where its table point stands).
+    const fitted = points.filter((p) => !p.elsewhere || anchors.has(p.id)).map((p) => {
         const a = anchors.get(p.id);
         return a ? {...p, lon: a.lon, lat: a.lat, tolerance: layout.fit.anchor_tolerance ?? 0.6} : p;
     });

@@ -213,19 +213,19 @@ export function renderPicture(fit, geo, recipe) {
     const width = layout.width;
 
     // The locator's marker (continent pictures only): its pixels are kept free of borders
-    // and rivers. Only a place listed in the recipe's island_discs (an island smaller than
-    // the disc) gets its disc painted as land; every other place is fitted so that its
-    // disc lies on land of the real coast.
+    // and rivers. Only a place listed in the recipe's painted_discs (with its reason), or
+    // one that the fit could not bring onto land, gets its disc painted as land; every
+    // other place is fitted so that its disc lies on land of the real coast.
     const clearPatch = new Set();
     const lakePatch = new Set();
     if (layout.mode === 1) {
-        const islands = layout.island_discs ?? {};
+        const listed = layout.painted_discs ?? {};
         for (const p of fit.points) {
             if (p.kind !== 'row') continue;
             if (p.surface === 'lake') for (const [x, y] of lakeFootprint(p.x, p.y)) lakePatch.add(y * width + x);
             else if (p.surface !== 'sea') {
                 for (const [x, y] of markerFootprint(p.x, p.y)) clearPatch.add(y * width + x);
-                if (!islands[p.id] && !fit.painted?.has(p.id)) continue;
+                if (!listed[p.id] && !fit.painted?.has(p.id)) continue;
                 for (let dy = -2; dy <= 2; dy++) {
                     for (let dx = -2; dx <= 2; dx++) {
                         if (Math.abs(dx) + Math.abs(dy) >= 4 || !cls.inside(p.x + dx, p.y + dy)) continue;
@@ -247,7 +247,7 @@ export function renderPicture(fit, geo, recipe) {
     // Land that the geography does not give, per place whose disc was painted.
     const addedLand = new Map();
     for (const p of fit.points) {
-        if (p.kind !== 'row') continue;
+        if (p.kind !== 'row' || !((layout.painted_discs ?? {})[p.id] || fit.painted?.has(p.id))) continue;
         for (let dy = -2; dy <= 2; dy++) {
             for (let dx = -2; dx <= 2; dx++) {
                 const k = (p.y + dy) * width + p.x + dx;

@@ -68,3 +68,17 @@ test('rows and markers shown elsewhere are few and explained', () => {
         }
     }
 });
+
+test('every locator disc lies on land of the map, or is listed with its reason', () => {
+    for (const [file, {fit, drawn}] of Object.entries(built)) {
+        const listed = recipe.pictures[file].painted_discs ?? {};
+        for (const [id, reason] of Object.entries(listed)) {
+            assert.ok(fit.points.some((p) => p.id === id && p.kind === 'row'), `${file} lists ${id}, which is not on it`);
+            assert.ok(reason.length > 20, `${file} ${id}: reason too short`);
+        }
+        const unlisted = [...(fit.painted ?? [])].filter((id) => !listed[id]);
+        assert.deepEqual(unlisted, [], `${file}: discs painted as land without a reason in the recipe`);
+        // Only the listed discs add land that the geography does not give.
+        for (const [k, id] of drawn.addedLand) assert.ok(listed[id], `${file}: land added at (${k % fit.layout.width}, ${Math.floor(k / fit.layout.width)}) for ${id}`);
+    }
+});

@@ -1,0 +1,37 @@
+// The report's lookup of the states of 1987 and of the relief markers' boxes.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import {states1987, markerBox} from '../lib/report.mjs';
+import {repo} from './pictures.mjs';
+
+const stateAt = states1987(path.join(repo, 'content/maps/borders_1987.json'));
+
+test('the states of 1987 are found under their towns', () => {
+    const cases = [
+        ['Leipzig', 12.37, 51.34, 'East Germany'],
+        ['Hamburg', 9.99, 53.55, 'West Germany'],
+        ['Munich', 11.58, 48.14, 'West Germany'],
+        ['Rostock', 12.1, 54.09, 'East Germany'],
+        ['Spandau, West Berlin', 13.2, 52.54, 'West Berlin'],
+        ['Köpenick, East Berlin', 13.58, 52.44, 'East Germany'],
+        ['Kyiv', 30.52, 50.45, 'Soviet Union'],
+        ['Tallinn', 24.75, 59.44, 'Soviet Union'],
+        ['Ljubljana', 14.51, 46.06, 'Yugoslavia'],
+        ['Bratislava', 17.11, 48.15, 'Czechoslovakia'],
+        ['Asmara', 38.93, 15.33, 'Ethiopia'],
+        ['Juba', 31.58, 4.85, 'Sudan'],
+        ["Sana'a", 44.21, 15.35, 'North Yemen'],
+        ['Aden', 45.03, 12.8, 'South Yemen'],
+        ['Lisbon, on the river bank', -9.14, 38.707, 'Portugal'],
+        ['the middle of the Atlantic', -30, 30, null],
+    ];
+    for (const [name, lon, lat, state] of cases) assert.equal(stateAt(lon, lat), state, name);
+});
+
+test('a marker box covers its cell and the outlines round it', () => {
+    assert.deepEqual(markerBox({slot: 1, row: 1, column: 1}), {x0: -2, x1: 7, y0: -2, y1: 8});
+    // A two-digit number is ten pixels wider.
+    const wide = markerBox({slot: 10, row: 19, column: 78});
+    assert.equal(wide.x1 - wide.x0, 19);
+});
