@@ -6,7 +6,7 @@
 var OndeFica = (function () {
   const $ = (id) => document.getElementById(id);
   const params = new URLSearchParams(location.search);
-  const times = { script: performance.now(), firstFrame: null };
+  const times = { firstFrame: null };  // ms from opening the page
   let running = false;
 
   // ---- sleeping: the program sleeps here while it is ahead of real time
@@ -92,7 +92,7 @@ var OndeFica = (function () {
     Module._ondefica_hidden(document.hidden ? 1 : 0);
     if (audio) {
       if (document.hidden) audio.suspend();
-      else audio.resume();
+      else if (audio.currentTime < audioEnd) audio.resume();  // the notes still to play
     }
     wakeUp();
   }
@@ -104,12 +104,14 @@ var OndeFica = (function () {
   let audioEnd = 0;  // audio time when the last scheduled sound ends
   let audioStarted = false;  // the sounds that came before the first gesture are scheduled
   const waiting = [];  // sounds that came before the first gesture: [due, ...]
+  // What came and what was played, as the native sound log writes it (for the tests).
+  const logLimit = 10000;
   const soundLog = [];
   const scheduled = [];
 
   function sound(delayMs, startS, hz, lengthS, soundingS, kind) {
     const kinds = ["note", "rest", "tone"];
-    soundLog.push(startS.toFixed(5) + " " + hz.toFixed(2) + " " + lengthS.toFixed(5) + " " +
+    if (soundLog.length < logLimit) soundLog.push(startS.toFixed(5) + " " + hz.toFixed(2) + " " + lengthS.toFixed(5) + " " +
                   kinds[kind]);
     const s = { due: performance.now() + delayMs, hz: hz, length: lengthS, sounding: soundingS };
     if (!audio || !audioStarted) {
@@ -146,14 +148,15 @@ var OndeFica = (function () {
     osc.connect(gain).connect(master);
     osc.start(start);
     osc.stop(start + s.sounding + 0.01);
-    scheduled.push({ hz: s.hz, sounding: s.sounding });
+    if (scheduled.length < logLimit) scheduled.push({ hz: s.hz, sounding: s.sounding });
   }
 
   // Browsers let a page sound only after a gesture: the sounds that came before are played
   // from then on, in order.
   function startSound() {
     if (audio) {
-      if (audio.state === "suspended" && !document.hidden) audio.resume();
+      if (audio.state === "suspended" && !document.hidden && audio.currentTime < audioEnd)
+        audio.resume();
       return;
     }
     const Context = window.AudioContext || window.webkitAudioContext;
