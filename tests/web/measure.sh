@@ -40,5 +40,6 @@ sleep "$seconds"
 ticks1=$(awk '{print $14 + $15}' "/proc/$app/stat")
 hz=$(getconf CLK_TCK)
 peak=$(awk '/VmHWM/ {print $2}' "/proc/$app/status")
-size=$(( $(stat -c %s "$binary") + $(du -sb "$data" | cut -f1) ))
-echo "{\"first_frame_ms\":$first,\"title_prompt_ms\":$prompt,\"menu_cpu_percent\":$(awk -v t=$((ticks1 - ticks0)) -v h="$hz" -v s="$seconds" 'BEGIN {printf "%.2f", t * 100 / h / s}'),\"binary_and_data_bytes\":$size,\"peak_kib\":$peak}"
+module=$(dirname "$binary")/ondefica-window.so
+size=$(( $(stat -c %s "$binary") + $( [[ -f $module ]] && stat -c %s "$module" || echo 0) + $(du -sb "$data" | cut -f1) ))
+echo "{\"first_frame_ms\":$first,\"title_prompt_ms\":$prompt,\"menu_cpu_percent\":$(awk -v t=$((ticks1 - ticks0)) -v h="$hz" -v s="$seconds" 'BEGIN {printf "%.2f", t * 100 / h / s}'),\"program_window_and_data_bytes\":$size,\"peak_kib\":$peak}"
