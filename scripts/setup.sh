@@ -7,6 +7,9 @@ packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev l
           appstream desktop-file-utils fonts-dejavu-core)
 if [[ "${1:-}" == "--runtime" ]]; then
   packages=(cmake g++ make pkg-config libsdl2-dev libcairo2-dev libpng-dev gettext fonts-dejavu-core)
+elif [[ "${1:-}" == "--packages" ]]; then
+  shift
+  packages=("$@")  # just these (scripts/web.sh)
 fi
 missing=()
 for p in "${packages[@]}"; do

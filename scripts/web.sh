@@ -10,22 +10,12 @@ test_too=false
 
 packages=(emscripten node-acorn cmake)
 $test_too && packages+=(chromium)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
 # node and npm may come with the machine rather than from Debian.
 if $test_too; then
-  command -v node >/dev/null || missing+=(nodejs)
-  command -v npm >/dev/null || missing+=(npm)
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
 fi
-if (( ${#missing[@]} )); then
-  echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
-fi
+scripts/setup.sh --packages "${packages[@]}"
 
 jobs=$(( $(nproc) < 2 ? $(nproc) : 2 ))
 # The data files (and, for the tests, the headless program) from the native build.

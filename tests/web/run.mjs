@@ -94,6 +94,15 @@ async function check(name, body) {
     console.log("FAIL " + name + ": " + String(e && e.stack ? e.stack : e).slice(0, 2000));
   }
 }
+// One check in a browser of its own.
+async function inBrowser(options, name, body) {
+  const browser = await launch(options);
+  try {
+    await check(name, () => body(browser));
+  } finally {
+    await browser.close();
+  }
+}
 function assert(condition, message) {
   if (!condition) throw new Error(message);
 }
@@ -180,6 +189,20 @@ function pagePrintedLines(print) {
 }
 
 // ---- the walk
+
+// From the menu, the option below the one chosen.
+async function openNextOption(b) {
+  await b.key("ArrowDown");
+  await sleep(500);
+  await b.key("Enter");
+  await sleep(1500);
+}
+// Esc to the menu, which shows the option left and takes keys again.
+async function backToMenu(b, option) {
+  await b.key("Escape");
+  await b.untilText(option);
+  await b.settle();
+}
 
 const want = nativeStates();
 console.log("native states ready");
@@ -327,16 +350,11 @@ try {
     for (let i = 0; i < 9; ++i) { await b.key(i === 4 ? "Numpad2" : "ArrowDown"); await sleep(400); }
     sameDisplay(await b.settle(), want.search, "search panel");
     await b.screenshot(path.join(workDir, "page-search.png"));
-    await b.key("Escape");
-    await b.untilText("PESQUISAR LOCAL");
-    await b.settle();  // the menu is back and takes keys again
+    await backToMenu(b, "PESQUISAR LOCAL");
   });
 
   await check("a relief chart and its map", async () => {
-    await b.key("ArrowDown");
-    await sleep(500);
-    await b.key("Enter");
-    await sleep(1500);
+    await openNextOption(b);
     sameDisplay(await b.settle(), want.chart, "relief chart");
     await b.key("l");
     await sleep(2500);
@@ -347,20 +365,13 @@ try {
     await b.key("Space");
     await sleep(1500);
     sameDisplay(await b.settle(), want.chart, "relief chart again");
-    await b.key("Escape");
-    await b.untilText("RELEVOS TERRESTRES");
-    await b.settle();  // the menu is back and takes keys again
+    await backToMenu(b, "RELEVOS TERRESTRES");
   });
 
   await check("the questionnaire", async () => {
-    await b.key("ArrowDown");
-    await sleep(500);
-    await b.key("Enter");
-    await sleep(1500);
+    await openNextOption(b);
     sameDisplay(await b.settle(), want.quiz, "questionnaire");
-    await b.key("Escape");
-    await b.untilText("QUESTIONARIO");
-    await b.settle();  // the menu is back and takes keys again
+    await backToMenu(b, "QUESTIONARIO");
   });
 
   await check("option 9 ends the atlas; the page says so and offers to start again", async () => {
@@ -375,9 +386,8 @@ try {
   });
 
   await check("no network request and no error in the console", async () => {
-    // The page itself, and data: addresses (the printed page's picture), which go nowhere.
-    const others = b.requests.filter((u) => !u.startsWith("file://" + path.resolve(pageFile)) &&
-                                            !u.startsWith("data:"));
+    // The page itself, and nothing else.
+    const others = b.requests.filter((u) => !u.startsWith("file://" + pageFile));
     assert(others.length === 0, "requests: " + others.map((u) => u.slice(0, 120)).join(", "));
     assert(b.problems.length === 0, b.problems.join("\n"));
   });
@@ -386,64 +396,52 @@ try {
 }
 
 // The on-screen keys: a finger walks from the title through the menu to a chooser.
-const t = await launch({ width: 800, height: 900, touch: true });
-try {
-  await check("the touch bar walks from the title to the second topic chooser", async () => {
-    await t.open(pageFile, clockQuery + "&teclas=1");
-    await t.untilText("Prima uma tecla", 30000);
-    await t.until("document.getElementById('touch').classList.contains('on')", 2000, "the touch bar");
-    await t.tap('#touch button[data-key="Enter"]');
-    await t.untilText("LOCAIS NATURAIS");
-    await sleep(800);
-    await t.tap('#touch button[data-key="ArrowDown"]');
-    await sleep(800);
-    await t.tap('#touch button[data-key="Enter"]');
-    await sleep(2500);
-    sameDisplay(await t.settle(), want.chooser2, "chooser of option 2");
-    await t.screenshot(path.join(workDir, "page-touch.png"));
-    assert(t.problems.length === 0, t.problems.join("\n"));
-  });
-} finally {
-  await t.close();
-}
+await inBrowser({ width: 800, height: 900, touch: true },
+                "the touch bar walks from the title to the second topic chooser", async (t) => {
+  await t.open(pageFile, clockQuery + "&teclas=1");
+  await t.untilText("Prima uma tecla", 30000);
+  await t.until("document.getElementById('touch').classList.contains('on')", 2000, "the touch bar");
+  await t.tap('#touch button[data-key="Enter"]');
+  await t.untilText("LOCAIS NATURAIS");
+  await sleep(800);
+  await t.tap('#touch button[data-key="ArrowDown"]');
+  await sleep(800);
+  await t.tap('#touch button[data-key="Enter"]');
+  await sleep(2500);
+  sameDisplay(await t.settle(), want.chooser2, "chooser of option 2");
+  await t.screenshot(path.join(workDir, "page-touch.png"));
+  assert(t.problems.length === 0, t.problems.join("\n"));
+});
 
 // A data file damaged inside the page: the program says so as the native one does.
-const d = await launch({ width: 1280, height: 1000 });
-try {
-  await check("a damaged picture inside the page gives the native program's message", async () => {
-    await d.client.Page.addScriptToEvaluateOnNewDocument({ source: `window.Module = { preRun: [() => {
-      FS.writeFile("/data/ICONES.PIC", FS.readFile("/data/ICONES.PIC").subarray(0, 100)); }] };` });
-    await d.open(pageFile, clockQuery);
-    await d.untilText("Prima uma tecla", 30000);
-    await d.key("Space");
-    const text = await d.untilText("ICONES.PIC");
-    assert(text.includes("FICHEIRO DANIFICADO: ICONES.PIC"), "the menu says: " + text);
-    sameDisplay(await d.settle(), want.damagedMenu, "menu with damaged icons");
-    assert(d.problems.length === 0, d.problems.join("\n"));
-  });
-} finally {
-  await d.close();
-}
+await inBrowser({ width: 1280, height: 1000 },
+                "a damaged picture inside the page gives the native program's message", async (d) => {
+  await d.client.Page.addScriptToEvaluateOnNewDocument({ source: `window.Module = { preRun: [() => {
+    FS.writeFile("/data/ICONES.PIC", FS.readFile("/data/ICONES.PIC").subarray(0, 100)); }] };` });
+  await d.open(pageFile, clockQuery);
+  await d.untilText("Prima uma tecla", 30000);
+  await d.key("Space");
+  const text = await d.untilText("ICONES.PIC");
+  assert(text.includes("FICHEIRO DANIFICADO: ICONES.PIC"), "the menu says: " + text);
+  sameDisplay(await d.settle(), want.damagedMenu, "menu with damaged icons");
+  assert(d.problems.length === 0, d.problems.join("\n"));
+});
 
 // A browser without scripts, and one without WebAssembly: a plain message in Portuguese.
-const n = await launch({ width: 800, height: 600 });
-try {
-  await check("without scripts or WebAssembly the page says so in Portuguese", async () => {
-    await n.client.Emulation.setScriptExecutionDisabled({ value: true });
-    await n.open(pageFile);
-    const off = await n.eval("document.body.innerText");
-    assert(off.includes("Este atlas precisa de JavaScript"), "with scripts off the page shows: " + off.slice(0, 200));
-    await n.client.Emulation.setScriptExecutionDisabled({ value: false });
-    await n.client.Page.addScriptToEvaluateOnNewDocument({ source: "delete window.WebAssembly;" });
-    await n.open(pageFile);
-    const shown = await n.eval("document.getElementById('no-wasm').classList.contains('on') && document.getElementById('atlas').hidden");
-    assert(shown, "without WebAssembly the page does not say so");
-    const text = await n.eval("document.getElementById('no-wasm').innerText");
-    assert(text.includes("falta-lhe o WebAssembly"), "the message reads: " + text);
-  });
-} finally {
-  await n.close();
-}
+await inBrowser({ width: 800, height: 600 },
+                "without scripts or WebAssembly the page says so in Portuguese", async (n) => {
+  await n.client.Emulation.setScriptExecutionDisabled({ value: true });
+  await n.open(pageFile);
+  const off = await n.eval("document.body.innerText");
+  assert(off.includes("Este atlas precisa de JavaScript"), "with scripts off the page shows: " + off.slice(0, 200));
+  await n.client.Emulation.setScriptExecutionDisabled({ value: false });
+  await n.client.Page.addScriptToEvaluateOnNewDocument({ source: "delete window.WebAssembly;" });
+  await n.open(pageFile);
+  const shown = await n.eval("document.getElementById('no-wasm').classList.contains('on') && document.getElementById('atlas').hidden");
+  assert(shown, "without WebAssembly the page does not say so");
+  const text = await n.eval("document.getElementById('no-wasm').innerText");
+  assert(text.includes("falta-lhe o WebAssembly"), "the message reads: " + text);
+});
 
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

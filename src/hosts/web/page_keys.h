@@ -31,8 +31,9 @@ inline constexpr std::array<PageKey, 11> keypad_keys = {{
     {"NumpadEnter", key_enter},
 }};
 
-// The keys without a character of their own, by `key`.
-inline constexpr std::array<PageKey, 25> named_page_keys = {{
+// The keys without a character of their own, by `key`; the function keys F1 to F10 have
+// the names the PC's table gives them.
+inline constexpr std::array<PageKey, 15> named_page_keys = {{
     {"ArrowUp", key_up},
     {"ArrowDown", key_down},
     {"ArrowLeft", key_left},
@@ -48,16 +49,6 @@ inline constexpr std::array<PageKey, 25> named_page_keys = {{
     {"Insert", key_insert},
     {"Delete", key_delete},
     {" ", key_space},
-    {"F1", function_key(1)},
-    {"F2", function_key(2)},
-    {"F3", function_key(3)},
-    {"F4", function_key(4)},
-    {"F5", function_key(5)},
-    {"F6", function_key(6)},
-    {"F7", function_key(7)},
-    {"F8", function_key(8)},
-    {"F9", function_key(9)},
-    {"F10", function_key(10)},
 }};
 
 // The press of a key event; nothing for a key the program has no use for (Shift, F11, a
@@ -67,6 +58,8 @@ inline std::optional<KeyPress> page_key(std::string_view key, std::string_view c
         if (k.name == code) return k.press;
     for (const PageKey& k : named_page_keys)
         if (k.name == key) return k.press;
+    if (key.size() >= 2 && key[0] == 'F')
+        if (const auto f = named_key(key)) return f;
     // One character as typed, Portuguese letters as their code page 860 bytes.
     const Cp860Conversion c = utf8_to_cp860(key);
     if (!c.ok() || c.bytes.size() != 1) return std::nullopt;
