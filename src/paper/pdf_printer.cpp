@@ -28,8 +28,11 @@
 // The font library that cairo's text goes through loads its configuration and keeps the
 // font patterns cairo asks for once a process, for good, holding them where the leak check
 // does not find them: a few hundred bytes reported lost at every exit, however many pages
-// are written. Any other leak, ours or cairo's, is still reported.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// are written. Leaks whose allocation does not pass through it, ours or cairo's, are still
+// reported.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 #endif
 
 namespace ondefica {
