@@ -18,7 +18,7 @@ echo "== sanitizers"
 cmake -S . -B build-sanitize -DONDEFICA_SANITIZE=ON -DONDEFICA_WINDOW=OFF -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-sanitize -j"$jobs"
 ONDEFICA_ROUND_TRIPS=5000 ONDEFICA_SOAK_PRESSES=10000 \
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
 

@@ -2,9 +2,11 @@
 # The host as installed: its language from the environment (with no locale of it
 # installed), the settings file read by the window only, and an installed tree that still
 # finds its data and catalogues after being moved elsewhere.
+#   host_install_test.sh CMAKE BUILD_DIR [window|no-window]
 set -uo pipefail
 cmake=$1
 build=$2
+window=${3:-window}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -41,9 +43,9 @@ errors=$(XDG_CONFIG_HOME=$work/config SDL_VIDEODRIVER=no-such-driver "$binary" 2
 grep -qF "$conf:2: bad value for volume: loud (a whole number from 0 to 100)" <<<"$errors" ||
   fail "the bad value is not named: $errors"
 grep -qF "$conf:3: unknown setting: colour" <<<"$errors" || fail "the unknown name: $errors"
-# (a build without the window says so instead of looking for a display)
-grep -qE "no display is available|this build has no window" <<<"$errors" ||
-  fail "the program did not go on: $errors"
+# Then it goes on to open the window: there is no display, or no window in this build.
+if [[ $window == window ]]; then went_on="no display is available"; else went_on="this build has no window"; fi
+grep -qF "$went_on" <<<"$errors" || fail "the program did not go on: $errors"
 printf 'wait 1\n' >"$work/script.txt"
 errors=$(XDG_CONFIG_HOME=$work/config "$binary" --script "$work/script.txt" 2>&1) ||
   fail "headless run: $errors"

@@ -129,6 +129,21 @@ void Screen::print_number(long n, bool ends_line) {
 
 // ---- lines and boxes
 
+namespace {
+
+// Products of two line lengths (each up to 2^32) overflow 64 bits.
+__extension__ using Wide = __int128;
+
+// Steps along the shorter axis among the first k steps of a line that runs `major` pixels
+// along its longer axis and `minor` along its shorter: the walk below moves the shorter
+// axis whenever the ideal line is nearer the next pixel, ties going to the move.
+long long minor_steps(long long k, long long major, long long minor) {
+    if (major == 0) return 0;
+    return static_cast<long long>((Wide{2} * k * minor + major) / (Wide{2} * major));
+}
+
+}  // namespace
+
 void Screen::put_line(int x1, int y1, int x2, int y2, int colour, std::uint16_t style) {
     // Styled lines run from the upper end down (from the left end when level).
     if (y1 > y2 || (y1 == y2 && x1 > x2)) {
@@ -136,21 +151,52 @@ void Screen::put_line(int x1, int y1, int x2, int y2, int colour, std::uint16_t 
         std::swap(y1, y2);
     }
     const int c = colour_of(colour);
+    const int w = width();
     // Wide arithmetic: the ends may lie anywhere, far off the screen.
     const long long dx = std::llabs(static_cast<long long>(x2) - x1);
     const long long dy = -std::llabs(static_cast<long long>(y2) - y1);
     const int sx = x1 < x2 ? 1 : -1;
     const int sy = y1 < y2 ? 1 : -1;
-    long long err = dx + dy;
-    int bit = 15;
-    int x = x1;
-    int y = y1;
-    for (;;) {
-        if ((style >> bit) & 1) set_pixel(x, y, c);
+    const long long steps = std::max(dx, -dy);
+    const bool x_major = dx >= -dy;
+    // Where the walk stands after k steps, found without taking them: the moves of each axis
+    // and the error term they leave.
+    struct Place {
+        long long x, y, err;
+    };
+    const auto after = [&](long long k) {
+        const long long minor = minor_steps(k, steps, x_major ? -dy : dx);
+        const long long x_moves = x_major ? k : minor;
+        const long long y_moves = x_major ? minor : k;
+        return Place{
+            x1 + sx * x_moves, y1 + sy * y_moves,
+            static_cast<long long>(Wide{dx + dy} + Wide{x_moves} * dy + Wide{y_moves} * dx)};
+    };
+    // x and y only move one way, so the pixels on the screen are one run of steps. Its first
+    // step is the first that is short of the screen on neither axis, found by halving.
+    const auto reached = [&](const Place& p) {
+        return (sx > 0 ? p.x >= 0 : p.x < w) && (sy > 0 ? p.y >= 0 : p.y < screen_height);
+    };
+    long long lo = 0;
+    long long hi = steps + 1;
+    while (lo < hi) {
+        const long long mid = lo + (hi - lo) / 2;
+        if (reached(after(mid))) {
+            hi = mid;
+        } else {
+            lo = mid + 1;
+        }
+    }
+    if (lo > steps) return;
+    // From there the line is walked pixel by pixel until it leaves the screen or ends; the
+    // style keeps the phase it has at that step.
+    auto [x, y, err] = after(lo);
+    int bit = 15 - static_cast<int>(lo % 16);
+    for (long long k = lo;; ++k) {
+        if (x < 0 || x >= w || y < 0 || y >= screen_height) break;
+        if ((style >> bit) & 1) set_pixel(static_cast<int>(x), static_cast<int>(y), c);
         bit = bit == 0 ? 15 : bit - 1;
-        if (x == x2 && y == y2) break;
-        // x and y only move one way: once past an edge the rest of the line is off the screen.
-        if (y >= screen_height || (sx > 0 ? x >= width() : x < 0)) break;
+        if (k == steps) break;
         const long long e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -335,15 +381,18 @@ void Screen::draw_circle(int cx, int cy, int r, int colour) {
         put(cx + dx, cy - dy);
         put(cx - dx, cy - dy);
     };
-    // Offsets past these put all four points off the screen: a huge radius ends early.
-    const long long dx_seen = std::llabs(static_cast<long long>(cx)) + width();
-    const long long dy_seen = std::llabs(static_cast<long long>(cy)) + screen_height;
+    // Offsets outside these put all four points off the screen, to one side or the other:
+    // a huge radius or a far centre costs no more than a circle on the screen.
+    const long long cx_far = std::llabs(static_cast<long long>(cx));
+    const long long cy_far = std::llabs(static_cast<long long>(cy));
     // Sample along both axes so the outline is connected and four-fold symmetric.
-    for (long long dx = 0; dx <= std::min(static_cast<long long>(rx), dx_seen); ++dx) {
+    for (long long dx = std::max(0LL, cx_far - width());
+         dx <= std::min(static_cast<long long>(rx), cx_far + width()); ++dx) {
         const double t = rx > 0 ? static_cast<double>(dx) / rx : 0;
         plot4(dx, std::llround(ry * std::sqrt(std::max(0.0, 1 - t * t))));
     }
-    for (long long dy = 0; dy <= std::min(std::llround(ry), dy_seen); ++dy) {
+    for (long long dy = std::max(0LL, cy_far - screen_height);
+         dy <= std::min(std::llround(ry), cy_far + screen_height); ++dy) {
         const double t = ry > 0 ? static_cast<double>(dy) / ry : 0;
         plot4(std::llround(rx * std::sqrt(std::max(0.0, 1 - t * t))), dy);
     }

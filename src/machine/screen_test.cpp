@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -362,6 +364,279 @@ TEST_F(ScreenTest, FarCornersAreClippedWithoutOverflow) {
     EXPECT_EQ(s.pixel(320, 100), 1);
     EXPECT_EQ(s.pixel(320, 99), 0);
     EXPECT_EQ(s.pixel(320, 101), 0);
+}
+
+// A line as plainly as it can be said: walked from its upper end (its left end when level)
+// one step of the error term after another, bit 15 of the style on the first pixel, a pixel
+// lit where the style bit is 1 and the pixel lies on a w x h screen. Once the error term
+// comes back to its first value the walk repeats itself every so many steps, moving the same
+// way; runs of such periods that lie wholly off the screen are stepped over at once, with the
+// style phase they advance, so that lines 2^32 pixels long can be walked in a test.
+struct WalkedLine {
+    std::vector<std::pair<long long, long long>> lit;
+    long long pixels = 0;  // pixels walked, both ends included
+};
+
+WalkedLine walk_line(int x1, int y1, int x2, int y2, std::uint16_t style, int w, int h) {
+    if (y1 > y2 || (y1 == y2 && x1 > x2)) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const long long dx = std::llabs(static_cast<long long>(x2) - x1);
+    const long long dy = -std::llabs(static_cast<long long>(y2) - y1);
+    const int sx = x1 < x2 ? 1 : -1;
+    const int sy = y1 < y2 ? 1 : -1;
+    const long long steps = std::max(dx, -dy);
+    long long x = x1, y = y1, err = dx + dy;
+    long long period = 0, period_x = 0, period_y = 0;
+    // Whether every point from here to q periods on lies off the screen.
+    const auto passes_by = [&](long long q) {
+        const long long xa = std::min(x, x + q * period_x), xb = std::max(x, x + q * period_x);
+        const long long ya = std::min(y, y + q * period_y), yb = std::max(y, y + q * period_y);
+        return xb < 0 || xa >= w || yb < 0 || ya >= h;
+    };
+    WalkedLine out;
+    out.pixels = steps + 1;
+    for (long long k = 0;;) {
+        if (period > 0) {
+            long long q = (steps - k) / period;
+            while (q > 0 && !passes_by(q)) q /= 2;
+            if (q > 0) {
+                x += q * period_x;
+                y += q * period_y;
+                k += q * period;
+                continue;
+            }
+        }
+        if (x >= 0 && x < w && y >= 0 && y < h && ((style >> (15 - k % 16)) & 1))
+            out.lit.emplace_back(x, y);
+        if (k == steps) break;
+        const long long e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+        ++k;
+        if (period == 0 && err == dx + dy) {
+            period = k;
+            period_x = x - x1;
+            period_y = y - y1;
+        }
+    }
+    return out;
+}
+
+// Where two screens differ, as "(x,y) drawn" and "(x,y) missing", the first few.
+std::string differences(const Screen& drawn, const Screen& expected) {
+    std::string out;
+    int shown = 0;
+    for (int y = 0; y < 200 && shown < 8; ++y)
+        for (int x = 0; x < drawn.width() && shown < 8; ++x)
+            if (drawn.pixel(x, y) != expected.pixel(x, y)) {
+                out += "(" + std::to_string(x) + "," + std::to_string(y) + ") " +
+                       (drawn.pixel(x, y) ? "drawn" : "missing") + " ";
+                ++shown;
+            }
+    return out;
+}
+
+// Lines in every octant, level and upright, zero length, across the edges, and from
+// coordinates near the ends of int: ones that pass the screen, cross it after 2^31 steps
+// (with slopes whose products of lengths and steps overflow 64 bits) or end on it.
+struct LineCase {
+    int x1, y1, x2, y2;
+};
+std::vector<LineCase> line_table() {
+    constexpr int lo = std::numeric_limits<int>::min();
+    constexpr int hi = std::numeric_limits<int>::max();
+    std::vector<LineCase> cases;
+    for (const auto& [a, b] : {std::pair{37, 11}, {11, 37}, {25, 25}, {40, 0}, {0, 40}, {0, 0}})
+        for (const int sx : {1, -1})
+            for (const int sy : {1, -1}) {
+                cases.push_back({160, 100, 160 + sx * a, 100 + sy * b});
+                cases.push_back({160 + sx * a, 100 + sy * b, 160, 100});
+            }
+    const std::vector<LineCase> more = {
+        // across the edges, steep and shallow, both ways
+        {-50, 20, 700, 180},
+        {700, 180, -50, 20},
+        {300, -1000, 340, 1200},
+        {-7, 205, 3, -9},
+        {-100000, -33333, 700, 250},
+        {250, 199, -30000, 30},
+        // zero length, on and off the screen
+        {10, 10, 10, 10},
+        {-3, 5, -3, 5},
+        {lo, lo, lo, lo},
+        {hi, hi, hi, hi},
+        // short lines at the ends of int
+        {hi - 3, hi - 10, hi, hi},
+        {lo, lo, lo + 5, lo + 2},
+        {lo + 5, hi, lo, hi - 7},
+        // passing the screen by, and across it, at full length
+        {lo, -5, hi, -5},
+        {lo, 7, hi, 7},
+        {hi, 199, lo, 199},
+        {13, lo, 13, hi},
+        {319, hi, 319, lo},
+        {lo, 300, hi, 65835},
+        {lo, lo, hi, hi},
+        {hi, lo + 300, lo + 300, hi},
+        {hi, lo, lo, hi},
+        // slopes 1/65537, 3/500, 3/5 and 2/3 over about 2^32 pixels, through the screen
+        {lo, -32668, hi, 32867},
+        {lo, -12884802, 2147483352, 12885000},
+        {lo, -1288490089, hi, 1288490288},
+        {hi, -1288489896, lo, 1288490481},
+        {-1431655512, lo, 1431656018, hi},
+        // from 2^31 off the screen to its middle: slopes 1/2 and 3/7
+        {lo, 100, 320, 100},
+        {lo, -1073741884, 320, 100},
+        {-2147483326, -920350034, 320, 100},
+        {320, 100, -2147483326, -920350034},
+    };
+    cases.insert(cases.end(), more.begin(), more.end());
+    return cases;
+}
+
+TEST(LineWalk, ClippedLinesLightThePixelsOfTheWalkAtItsStylePhaseAndCost) {
+    for (const int mode : {1, 2})
+        for (const std::uint16_t style : {0xFFFF, 0xAAAA, 0xF3A1})
+            for (const LineCase& c : line_table()) {
+                CountingMeter meter;
+                Screen drawn(meter, "."), expected(meter, ".");
+                drawn.set_screen_mode(mode);
+                expected.set_screen_mode(mode);
+                const Micros before = meter.now();
+                drawn.draw_line(c.x1, c.y1, c.x2, c.y2, foreground, style);
+                const Micros spent = meter.now() - before;
+                const WalkedLine walked =
+                    walk_line(c.x1, c.y1, c.x2, c.y2, style, drawn.width(), 200);
+                for (const auto& [x, y] : walked.lit)
+                    expected.set_pixel(static_cast<int>(x), static_cast<int>(y), mode == 1 ? 3 : 1);
+                const std::string which = "mode " + std::to_string(mode) + " style " +
+                                          std::to_string(style) + " line (" + std::to_string(c.x1) +
+                                          "," + std::to_string(c.y1) + ")-(" +
+                                          std::to_string(c.x2) + "," + std::to_string(c.y2) + ")";
+                ASSERT_EQ(drawn.memory(), expected.memory())
+                    << which << ": " << differences(drawn, expected);
+                EXPECT_EQ(spent, cost::call + std::min(walked.pixels, 1LL << 20) * cost::line_pixel)
+                    << which;
+                // The next line starts its style afresh at bit 15, whatever the last one left.
+                drawn.draw_line(5, 3, 60, 9, foreground, style);
+                for (const auto& [x, y] : walk_line(5, 3, 60, 9, style, drawn.width(), 200).lit)
+                    expected.set_pixel(static_cast<int>(x), static_cast<int>(y), mode == 1 ? 3 : 1);
+                ASSERT_EQ(drawn.memory(), expected.memory())
+                    << which << ", then a short line: " << differences(drawn, expected);
+            }
+}
+
+TEST(LineWalk, PenMovesFromFarOffTheScreenDrawTheWalkedLineAtThePathsCost) {
+    constexpr int lo = std::numeric_limits<int>::min();
+    constexpr int hi = std::numeric_limits<int>::max();
+    constexpr int bound = 1 << 24;  // how far the pen may wander off the screen
+    struct Case {
+        int pen_x, pen_y;
+        const char* move;
+        int steps, x2, y2;
+    } cases[] = {
+        {lo, 50, "R100000", 100000, -bound, 50},     {-99000, 100, "R99500", 99500, 500, 100},
+        {320, hi, "U100000", 100000, 320, bound},    {-99800, -99900, "F100000", 100000, 200, 100},
+        {lo, lo, "F100000", 100000, -bound, -bound}, {100000, -99950, "G100000", 100000, 0, 50},
+        {hi, hi, "H99000", 99000, bound, bound},     {5, 5, "E0", 0, 5, 5},
+    };
+    for (const Case& c : cases) {
+        CountingMeter meter;
+        Screen drawn(meter, "."), expected(meter, ".");
+        drawn.set_screen_mode(1);
+        expected.set_screen_mode(1);
+        drawn.plot_point(c.pen_x, c.pen_y);
+        expected.plot_point(c.pen_x, c.pen_y);
+        const Micros before = meter.now();
+        ASSERT_TRUE(drawn.draw_path(c.move));
+        const Micros spent = meter.now() - before;
+        for (const auto& [x, y] : walk_line(c.pen_x, c.pen_y, c.x2, c.y2, 0xFFFF, 320, 200).lit)
+            expected.set_pixel(static_cast<int>(x), static_cast<int>(y), 3);
+        ASSERT_EQ(drawn.memory(), expected.memory())
+            << c.move << " from " << c.pen_x << "," << c.pen_y << ": "
+            << differences(drawn, expected);
+        EXPECT_EQ(spent, cost::path_command + (c.steps + 1) * cost::line_pixel) << c.move;
+    }
+}
+
+// A circle sampled the plain way: every offset along both axes out to the radius, the four
+// mirrored points of each lit where they fall on the screen.
+void reference_circle(Screen& s, int cx, int cy, int r, int colour) {
+    const double rx = std::fabs(static_cast<double>(r));
+    const double ry = rx * (s.mode() == 1 ? 5.0 / 6.0 : 5.0 / 12.0);
+    const auto plot4 = [&](long long dx, long long dy) {
+        for (const long long x : {cx + dx, cx - dx})
+            for (const long long y : {cy + dy, cy - dy})
+                if (x >= 0 && y >= 0 && x < s.width() && y < 200)
+                    s.set_pixel(static_cast<int>(x), static_cast<int>(y), colour);
+    };
+    for (long long dx = 0; dx <= static_cast<long long>(rx); ++dx) {
+        const double t = rx > 0 ? static_cast<double>(dx) / rx : 0;
+        plot4(dx, std::llround(ry * std::sqrt(std::max(0.0, 1 - t * t))));
+    }
+    for (long long dy = 0; dy <= std::llround(ry); ++dy) {
+        const double t = ry > 0 ? static_cast<double>(dy) / ry : 0;
+        plot4(std::llround(rx * std::sqrt(std::max(0.0, 1 - t * t))), dy);
+    }
+}
+
+TEST(CircleWalk, CirclesFromFarCentresLightThePixelsOfTheWholeSampling) {
+    struct Case {
+        int cx, cy, r;
+    } cases[] = {
+        {160, 100, 90},         {-300000, 100, 300300}, {300000, 50, 299800},
+        {320, -200000, 480100}, {320, 100150, 240100},  {-700, -800, 1500},
+        {-30000, 250, 30100},   {700, 100, 100},        {160, 100, -60},
+    };
+    for (const int mode : {1, 2})
+        for (const Case& c : cases) {
+            CountingMeter meter;
+            Screen drawn(meter, "."), expected(meter, ".");
+            drawn.set_screen_mode(mode);
+            expected.set_screen_mode(mode);
+            const Micros before = meter.now();
+            drawn.draw_circle(c.cx, c.cy, c.r, foreground);
+            EXPECT_EQ(
+                meter.now() - before,
+                cost::call + static_cast<Micros>(8 * std::fabs(static_cast<double>(c.r)) + 8) *
+                                 cost::line_pixel);
+            reference_circle(expected, c.cx, c.cy, c.r, mode == 1 ? 3 : 1);
+            ASSERT_EQ(drawn.memory(), expected.memory())
+                << "mode " << mode << " circle at " << c.cx << "," << c.cy << " radius " << c.r
+                << ": " << differences(drawn, expected);
+        }
+}
+
+// What is drawn from about 2^31 pixels off the screen takes no longer to draw than what lies
+// on it: here a few dozen such lines, paths and circles, in all well under a second (walking
+// them took seconds each).
+TEST(LineWalk, FarOffDrawingTakesNoLongerThanDrawingOnTheScreen) {
+    constexpr int lo = std::numeric_limits<int>::min();
+    constexpr int hi = std::numeric_limits<int>::max();
+    CountingMeter meter;
+    Screen s(meter, ".");
+    const auto start = std::chrono::steady_clock::now();
+    for (const int mode : {1, 2}) {
+        s.set_screen_mode(mode);
+        for (const LineCase& c : line_table()) s.draw_line(c.x1, c.y1, c.x2, c.y2, foreground);
+        s.draw_box(lo, lo + 1, hi, 150, foreground);
+        s.plot_point(lo, 50);
+        EXPECT_TRUE(s.draw_path("R100000;D100000;L100000;U100000;F100000;H100000"));
+        s.draw_circle(-2000000000, 100, 2000000320, foreground);
+        s.draw_circle(320, -2000000000, hi, foreground);
+        s.draw_circle(lo, lo, hi, foreground);
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(1));
 }
 
 class PictureFiles : public ::testing::Test {

@@ -14,6 +14,25 @@
 
 #include "machine/cp860.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ONDEFICA_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ONDEFICA_LEAK_CHECKED 1
+#endif
+#endif
+
+#ifdef ONDEFICA_LEAK_CHECKED
+// The font library that cairo's text goes through loads its configuration and keeps the
+// font patterns cairo asks for once a process, for good, holding them where the leak check
+// does not find them: a few hundred bytes reported lost at every exit, however many pages
+// are written. Leaks whose allocation does not pass through it, ours or cairo's, are still
+// reported.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+#endif
+
 namespace ondefica {
 
 namespace {
