@@ -25,10 +25,13 @@ export function markerFootprint(x, y) {
     return [...out.values()];
 }
 
-// The few pixels that show a lake too small for the picture's scale under its point: the
-// point, its left neighbour (which the locator reads) and the row below them.
-export function lakeFootprint(x, y) {
-    return [[x - 1, y], [x, y], [x + 1, y], [x - 1, y + 1], [x, y + 1], [x + 1, y + 1]];
+// The pixels that show a lake too narrow for the picture's scale under its point: the
+// locator's circle and what it encloses, so that the blink, redrawing the circle in the
+// lake's colour, leaves no ring. Pixels of another place's circle keep their own colour
+// (`taken`), except the point and its left neighbour, which the locator reads.
+export function lakeFootprint(x, y, taken = new Set(), width = 320) {
+    const disc = [...markerFootprint(x, y), [x + 1, y], [x, y - 1], [x, y + 1]];
+    return disc.filter(([px, py]) => (py === y && (px === x || px === x - 1)) || !taken.has(py * width + px));
 }
 
 // Densifies a longitude/latitude line and maps it to pixels; a step of more than a
@@ -220,9 +223,13 @@ export function renderPicture(fit, geo, recipe) {
     const lakePatch = new Set();
     if (layout.mode === 1) {
         const listed = layout.painted_discs ?? {};
+        const landDiscs = new Set();
+        for (const p of fit.points) {
+            if (p.kind === 'row' && p.surface !== 'lake' && p.surface !== 'sea') for (const [x, y] of markerFootprint(p.x, p.y)) landDiscs.add(y * width + x);
+        }
         for (const p of fit.points) {
             if (p.kind !== 'row') continue;
-            if (p.surface === 'lake') for (const [x, y] of lakeFootprint(p.x, p.y)) lakePatch.add(y * width + x);
+            if (p.surface === 'lake') for (const [x, y] of lakeFootprint(p.x, p.y, landDiscs, width)) lakePatch.add(y * width + x);
             else if (p.surface !== 'sea') {
                 for (const [x, y] of markerFootprint(p.x, p.y)) clearPatch.add(y * width + x);
                 if (!listed[p.id] && !fit.painted?.has(p.id)) continue;
