@@ -211,7 +211,7 @@ export function discClear(cls, x, y, want = LAND) {
 export function renderPicture(fit, geo, recipe) {
     const layout = fit.layout;
     const colours = layout.colours;
-    const {cls, pos} = classify(fit, geo);
+    const {cls, pos, landShare} = classify(fit, geo);
     const natural = new Uint8Array(cls.px);
     const width = layout.width;
 
@@ -305,5 +305,5 @@ export function renderPicture(fit, geo, recipe) {
     for (const [x0, y0, x1, y1] of layout.clear ?? []) {
         for (let y = y0; y <= y1; y++) for (let x = x0; x <= x1; x++) out.set(x, y, 0);
     }
-    return {canvas: out, cls, natural, pos, addedLand, addedTotal};
+    return {canvas: out, cls, natural, pos, landShare, addedLand, addedTotal};
 }
