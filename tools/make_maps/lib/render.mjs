@@ -245,10 +245,15 @@ export function renderPicture(fit, geo, recipe) {
     }
     // Straits narrower than a pixel are cut open along their course, so that the seas
     // they join stay joined; the cut goes round the marker outlines of nearby places.
+    // The channel keeps the sea's colour (no coast line along it), so that it shows open.
+    const channelPatch = new Set();
     for (const name of layout.straits ?? []) {
         const course = recipe.straits[name].map(([lat, lon]) => [lon, lat]);
         for (const pl of projectLine(fit, course, 0.02)) {
-            for (const [x, y] of channel(pl, (x, y) => cls.inside(x, y) && !clearPatch.has(y * width + x))) cls.set(x, y, SEA);
+            for (const [x, y] of channel(pl, (x, y) => cls.inside(x, y) && !clearPatch.has(y * width + x))) {
+                cls.set(x, y, SEA);
+                channelPatch.add(y * width + x);
+            }
         }
     }
     // Land that the geography does not give, per place whose disc was painted.
@@ -272,7 +277,7 @@ export function renderPicture(fit, geo, recipe) {
     if (colours.coast !== undefined) {
         for (let y = 0; y < 200; y++) {
             for (let x = 0; x < width; x++) {
-                if (cls.get(x, y) !== SEA) continue;
+                if (cls.get(x, y) !== SEA || channelPatch.has(y * width + x)) continue;
                 const touches = [[1, 0], [-1, 0], [0, 1], [0, -1]].some(([dx, dy]) => cls.inside(x + dx, y + dy) && cls.get(x + dx, y + dy) === LAND);
                 if (touches) out.set(x, y, colours.coast);
             }
