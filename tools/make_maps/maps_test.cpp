@@ -1,6 +1,7 @@
 // The committed map pictures, read as the program reads them: every place that stands on
-// land blinks on land, the lakes' points lie on water, and the world map's top-left
-// corner (the inside of the place search's target) is background.
+// land blinks on land, the lakes' points lie on water, each locator blink leaves the map as
+// it was, and the world map's top-left corner (the inside of the place search's target) is
+// background.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "machine/cp860.h"
+#include "machine/emulated_time.h"
 #include "machine/picture.h"
+#include "machine/screen.h"
 #include "topics/place_catalogue.h"
 
 namespace ondefica {
@@ -88,6 +91,50 @@ TEST_F(MapPictures, PlacesOnLandBlinkOnLand) {
         ++checked;
     }
     EXPECT_GT(checked, 80);
+}
+
+// The locator draws its circle in colour 2 and then again in the colour of the pixel left
+// of the point: the map must come back as it was, with no ring left round the point.
+// Where the table puts two points so close that each one's circle crosses the other's
+// middle, the map cannot be one colour under both.
+TEST_F(MapPictures, LocatorBlinkLeavesNoRing) {
+    const std::map<int, std::string> rings_left = {
+        {16,
+         "the Dead Sea's point lies 2 pixels below the Wailing Wall's: its circle runs "
+         "through the Wailing Wall's point, which is land"},
+        {75,
+         "the Wailing Wall's circle runs through the Dead Sea's point, 2 pixels below it, "
+         "which is water"},
+    };
+    int clean = 0;
+    for (int row = 1; row <= place_count; ++row) {
+        const PlaceRecord& place = place_catalogue[row - 1];
+        const std::string picture(continent_picture(place.continent));
+        CountingMeter meter;
+        Screen screen(meter, maps_dir());
+        screen.set_screen_mode(1);
+        ASSERT_EQ(screen.load_picture(picture), PictureError::none) << picture;
+        const DisplayMemory before = screen.memory();
+        screen.draw_circle(place.map_x, place.map_y, 2, 2);
+        screen.draw_circle(place.map_x, place.map_y, 2,
+                           screen.read_pixel(place.map_x - 1, place.map_y));
+        std::string changed;
+        for (int y = place.map_y - 3; y <= place.map_y + 3; ++y)
+            for (int x = place.map_x - 3; x <= place.map_x + 3; ++x)
+                if (screen.pixel(x, y) != mode1_pixel(before, x, y))
+                    changed += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        const auto listed = rings_left.find(row);
+        if (listed == rings_left.end()) {
+            EXPECT_EQ(screen.memory(), before)
+                << "row " << row << " on " << picture << " leaves a ring at" << changed;
+            clean += changed.empty() ? 1 : 0;
+        } else {
+            // Listed because its ring cannot go: a ring that went means the list is stale.
+            EXPECT_FALSE(changed.empty())
+                << "row " << row << " no longer leaves a ring (" << listed->second << ")";
+        }
+    }
+    EXPECT_EQ(clean, place_count - static_cast<int>(rings_left.size()));
 }
 
 TEST_F(MapPictures, LakePointsLieOnWater) {

@@ -3,23 +3,40 @@
 // the nearest pixel whose disc lies wholly on land (within the recipe's anchor_reach, in
 // pixels), and the spot of the globe under that pixel is held tightly under the point, so
 // that the warp moves that patch of real land beneath the disc. An anchor that folds the
-// warp or pushes a place beyond its tolerance is refused. Then the picture is drawn.
+// warp or pushes a place beyond its tolerance is refused. The world map, which has no
+// locator, does the same for the pixel of each place on land, taking its spot from a pixel
+// mostly on land (the recipe's anchor_land_share). Then the picture is drawn.
 import {fitPicture, foldCheck} from './fit.mjs';
 import {renderPicture, discClear, LAND} from './render.mjs';
 import {jacobian} from './warp.mjs';
 
 // Places whose disc must lie on land: catalogue rows standing on land, a coast or a river,
-// on the continent pictures (the world map has no locator), unless the recipe lists them
-// under painted_discs (their disc is painted as land, for the reason given there).
+// on the continent pictures, unless the recipe lists them under painted_discs (their disc
+// is painted as land, for the reason given there).
 export function needsLandDisc(fit, p) {
     return fit.layout.mode === 1 && p.kind === 'row' && ['land', 'coast', 'river'].includes(p.surface) && !(fit.layout.painted_discs ?? {})[p.id];
+}
+
+// Places that must stand on land: those with a disc on a continent picture; on the world
+// map (which has no locator) the same rows, each on a land pixel, when the recipe asks for
+// anchors there.
+function needsLand(fit, p) {
+    if (fit.layout.mode === 1) return needsLandDisc(fit, p);
+    return (fit.layout.fit.anchor_rounds ?? 0) > 0 && p.kind === 'row' && ['land', 'coast', 'river'].includes(p.surface);
+}
+
+// Whether the land under a place is enough: its whole disc on a continent picture, its
+// pixel on the world map.
+function spotClear(fit, cls, x, y) {
+    if (fit.layout.mode === 1) return discClear(cls, x, y, LAND);
+    return cls.inside(x, y) && cls.get(x, y) === LAND;
 }
 
 // The table points that need a disc on land, each with the rows that share it.
 function discGroups(fit) {
     const groups = new Map();
     for (const p of fit.points) {
-        if (!needsLandDisc(fit, p)) continue;
+        if (!needsLand(fit, p)) continue;
         const key = `${p.x},${p.y}`;
         if (!groups.has(key)) groups.set(key, {key, x: p.x, y: p.y, members: []});
         groups.get(key).members.push(p);
@@ -78,7 +95,10 @@ function clusters(groups, near) {
 function shiftFor(fit, drawn, cluster, reach, margin, aim, stateAt) {
     const {cls, pos} = drawn;
     const width = fit.layout.width;
-    const clear = (x, y) => discClear(cls, x, y, LAND) && (!margin || [[1, 0], [-1, 0], [0, 1], [0, -1]].every(([dx, dy]) => discClear(cls, x + dx, y + dy, LAND)));
+    // On the world map a spot is taken only from a pixel wholly on land, so that the pixel
+    // stays land when the anchor holds it to about a pixel.
+    const inland = (x, y) => fit.layout.mode === 1 || drawn.landShare[y * width + x] >= (fit.layout.fit.anchor_land_share ?? 1);
+    const clear = (x, y) => spotClear(fit, cls, x, y) && inland(x, y) && (!margin || [[1, 0], [-1, 0], [0, 1], [0, -1]].every(([dx, dy]) => spotClear(fit, cls, x + dx, y + dy)));
     const candidates = [];
     for (let dy = -reach; dy <= reach; dy++) for (let dx = -reach; dx <= reach; dx++) if (Math.hypot(dx, dy) <= reach) candidates.push([dx, dy]);
     // Cheapest first: the shift itself plus the largest error it leaves a real place with.
@@ -128,7 +148,7 @@ export function buildPicture(inputs, geo, file) {
     for (let round = 0; round < rounds; round++) {
         const wanted = [];
         for (const cluster0 of near) {
-            const unclear = cluster0.filter((g) => !discClear(drawn.cls, g.x, g.y, LAND));
+            const unclear = cluster0.filter((g) => !spotClear(fit, drawn.cls, g.x, g.y));
             if (!unclear.length) continue;
             const current = (g) => ({...g, members: g.members.map((m) => fit.points.find((p) => p.id === m.id))});
             // Later rounds ask for a clear margin round the discs, as the anchors are held

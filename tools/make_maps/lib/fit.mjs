@@ -1,6 +1,6 @@
 // Control points of each picture and its fitted warp, with the error of every row and
 // marker under that warp.
-import {continentPictures, markerCentre} from './sources.mjs';
+import {continentPictures, markerBox, markerCentre} from './sources.mjs';
 import {fitWarp, jacobian} from './warp.mjs';
 
 // Longitude as the picture wants it: within 180 degrees of the base projection's central
@@ -37,10 +37,13 @@ export function controlPoints(inputs, file) {
         for (const m of markers) {
             const p = places.get(m.id);
             const [x, y] = markerCentre(m);
+            const b = markerBox(m);
             points.push({
                 id: m.id, name: m.name, kind: 'marker', surface: p.surface,
                 lon: pictureLongitude(layout, p.lon), lat: p.lat, x, y,
                 tolerance: own[m.id] ?? tol.marker, elsewhere: listed[m.id] ?? null,
+                // The real place is to be drawn inside the numbered box, wherever in it.
+                box: layout.fit.marker_boxes ? [b.x0, b.x1, b.y0, b.y1] : null,
             });
         }
     }

@@ -25,10 +25,13 @@ export function markerFootprint(x, y) {
     return [...out.values()];
 }
 
-// The few pixels that show a lake too small for the picture's scale under its point: the
-// point, its left neighbour (which the locator reads) and the row below them.
-export function lakeFootprint(x, y) {
-    return [[x - 1, y], [x, y], [x + 1, y], [x - 1, y + 1], [x, y + 1], [x + 1, y + 1]];
+// The pixels that show a lake too narrow for the picture's scale under its point: the
+// locator's circle and what it encloses, so that the blink, redrawing the circle in the
+// lake's colour, leaves no ring. Pixels of another place's circle keep their own colour
+// (`taken`), except the point and its left neighbour, which the locator reads.
+export function lakeFootprint(x, y, taken = new Set(), width = 320) {
+    const disc = [...markerFootprint(x, y), [x + 1, y], [x, y - 1], [x, y + 1]];
+    return disc.filter(([px, py]) => (py === y && (px === x || px === x - 1)) || !taken.has(py * width + px));
 }
 
 // Densifies a longitude/latitude line and maps it to pixels; a step of more than a
@@ -208,7 +211,7 @@ export function discClear(cls, x, y, want = LAND) {
 export function renderPicture(fit, geo, recipe) {
     const layout = fit.layout;
     const colours = layout.colours;
-    const {cls, pos} = classify(fit, geo);
+    const {cls, pos, landShare} = classify(fit, geo);
     const natural = new Uint8Array(cls.px);
     const width = layout.width;
 
@@ -220,9 +223,13 @@ export function renderPicture(fit, geo, recipe) {
     const lakePatch = new Set();
     if (layout.mode === 1) {
         const listed = layout.painted_discs ?? {};
+        const landDiscs = new Set();
+        for (const p of fit.points) {
+            if (p.kind === 'row' && p.surface !== 'lake' && p.surface !== 'sea') for (const [x, y] of markerFootprint(p.x, p.y)) landDiscs.add(y * width + x);
+        }
         for (const p of fit.points) {
             if (p.kind !== 'row') continue;
-            if (p.surface === 'lake') for (const [x, y] of lakeFootprint(p.x, p.y)) lakePatch.add(y * width + x);
+            if (p.surface === 'lake') for (const [x, y] of lakeFootprint(p.x, p.y, landDiscs, width)) lakePatch.add(y * width + x);
             else if (p.surface !== 'sea') {
                 for (const [x, y] of markerFootprint(p.x, p.y)) clearPatch.add(y * width + x);
                 if (!listed[p.id] && !fit.painted?.has(p.id)) continue;
@@ -238,10 +245,15 @@ export function renderPicture(fit, geo, recipe) {
     }
     // Straits narrower than a pixel are cut open along their course, so that the seas
     // they join stay joined; the cut goes round the marker outlines of nearby places.
+    // The channel keeps the sea's colour (no coast line along it), so that it shows open.
+    const channelPatch = new Set();
     for (const name of layout.straits ?? []) {
         const course = recipe.straits[name].map(([lat, lon]) => [lon, lat]);
         for (const pl of projectLine(fit, course, 0.02)) {
-            for (const [x, y] of channel(pl, (x, y) => cls.inside(x, y) && !clearPatch.has(y * width + x))) cls.set(x, y, SEA);
+            for (const [x, y] of channel(pl, (x, y) => cls.inside(x, y) && !clearPatch.has(y * width + x))) {
+                cls.set(x, y, SEA);
+                channelPatch.add(y * width + x);
+            }
         }
     }
     // Land that the geography does not give, per place whose disc was painted.
@@ -265,7 +277,7 @@ export function renderPicture(fit, geo, recipe) {
     if (colours.coast !== undefined) {
         for (let y = 0; y < 200; y++) {
             for (let x = 0; x < width; x++) {
-                if (cls.get(x, y) !== SEA) continue;
+                if (cls.get(x, y) !== SEA || channelPatch.has(y * width + x)) continue;
                 const touches = [[1, 0], [-1, 0], [0, 1], [0, -1]].some(([dx, dy]) => cls.inside(x + dx, y + dy) && cls.get(x + dx, y + dy) === LAND);
                 if (touches) out.set(x, y, colours.coast);
             }
@@ -298,5 +310,5 @@ export function renderPicture(fit, geo, recipe) {
     for (const [x0, y0, x1, y1] of layout.clear ?? []) {
         for (let y = y0; y <= y1; y++) for (let x = x0; x <= x1; x++) out.set(x, y, 0);
     }
-    return {canvas: out, cls, natural, pos, addedLand, addedTotal};
+    return {canvas: out, cls, natural, pos, landShare, addedLand, addedTotal};
 }

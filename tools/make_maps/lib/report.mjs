@@ -9,6 +9,9 @@ import * as topojson from 'topojson-client';
 import {readBorders} from './geo.mjs';
 import {distanceKm, largestJump} from './warp.mjs';
 import {LAND, SEA} from './render.mjs';
+import {markerBox} from './sources.mjs';
+
+export {markerBox};
 
 const require = createRequire(import.meta.url);
 
@@ -86,12 +89,6 @@ export function states1987(bordersFile) {
     };
 }
 
-// The pixels of a relief marker's numbered box on the world map (the cell and the two
-// outlines round it).
-export function markerBox(marker) {
-    const w = marker.slot === 10 ? 18 : 8;
-    return {x0: 8 * marker.column - 10, x1: 8 * marker.column + w - 9, y0: 8 * marker.row - 10, y1: 8 * marker.row};
-}
 
 // Whether a marker's feature lies inside or touches its box: the real place's pixel for a
 // summit, a desert, a river point or a trench; for an island or a lake the whole piece of
@@ -143,6 +140,8 @@ export function pictureReport(inputs, fit, drawn, stateAt) {
     let landPlaces = 0;
     let onLand = 0;
     const wrong = [];
+    const offFeature = [];
+    const onWater = [];
     for (const p of fit.points) {
         const real = inputs.places.get(p.id);
         // The table point's pixel, and the place of the globe the picture shows there.
@@ -156,6 +155,7 @@ export function pictureReport(inputs, fit, drawn, stateAt) {
         if (p.kind === 'marker') {
             inside = featureTouches(cls, markers.get(p.id), p.surface, p.mappedX + 0.5, p.mappedY + 0.5);
             if (inside) onFeature++;
+            else offFeature.push(p.id);
         } else {
             rowCount++;
             inside = p.error <= p.tolerance;
@@ -170,7 +170,10 @@ export function pictureReport(inputs, fit, drawn, stateAt) {
                 landPlaces++;
                 const land = cls.inside(tx, ty) && cls.get(tx, ty) === LAND;
                 if (land) onLand++;
-                else stateText += ', on water';
+                else {
+                    stateText += ', on water';
+                    onWater.push(p.id);
+                }
             }
         }
         rows.push({p, km, inside, stateText});
@@ -182,7 +185,7 @@ export function pictureReport(inputs, fit, drawn, stateAt) {
         const where = p.kind === 'marker' ? (inside ? 'on feature' : 'off feature') : inside ? 'inside' : 'OUTSIDE';
         lines.push(`  ${p.id.padEnd(6)} ${p.name.padEnd(24)} ${p.error.toFixed(1).padStart(5)} px ${Number.isNaN(km) ? '    -' : km.toFixed(0).padStart(5)} km  ${where.padEnd(11)} ${stateText}${p.elsewhere ? '  [elsewhere]' : ''}`);
     }
-    const summary = {file: fit.file, rows: rowCount, near, rightState, wrong, markers: rows.filter((r) => r.p.kind === 'marker').length, onFeature, landPlaces, onLand, added: drawn.addedTotal, jump: jump.km};
+    const summary = {file: fit.file, rows: rowCount, near, rightState, wrong, markers: rows.filter((r) => r.p.kind === 'marker').length, onFeature, offFeature, landPlaces, onLand, onWater, added: drawn.addedTotal, jump: jump.km};
     return {lines, summary};
 }
 

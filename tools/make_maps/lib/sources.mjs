@@ -63,6 +63,13 @@ export function markerCentre(marker) {
     return [8 * marker.column - 4.5, 8 * marker.row - 4.5];
 }
 
+// The pixels of a relief marker's numbered box on the world map (the cell and the two
+// outlines round it).
+export function markerBox(marker) {
+    const w = marker.slot === 10 ? 18 : 8;
+    return {x0: 8 * marker.column - 10, x1: 8 * marker.column + w - 9, y0: 8 * marker.row - 10, y1: 8 * marker.row};
+}
+
 // The table of real places: one line per catalogue row (id = row number) and per marker
 // (id = m<chart>.<slot>), tab-separated, with a header line.
 export function readPlaces(file) {

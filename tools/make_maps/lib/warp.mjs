@@ -199,11 +199,25 @@ export function fitWarp(projectionSpec, points, options) {
     const weight = base.map((w) => w * 16);
     const rounds = options.rounds ?? 40;
     let spline = null;
+    // A point with a box is drawn anywhere inside it: each round it is pulled only to the
+    // nearest spot of the box, and held harder while it stays outside.
+    const boxWeight = options.box_weight ?? options.max_weight ?? 400;
     for (let round = 0; round < rounds; round++) {
         spline = fitSpline(src, dst, weight, options.smoothing);
         let changed = false;
         points.forEach((p, i) => {
             const [x, y] = spline(src[i]);
+            if (p.box) {
+                const [x0, x1, y0, y1] = p.box;
+                const cx = Math.min(x1, Math.max(x0, x));
+                const cy = Math.min(y1, Math.max(y0, y));
+                if (Math.hypot(x - cx, y - cy) > 0.25) {
+                    dst[i] = [cx, cy];
+                    if (weight[i] < base[i] * boxWeight) weight[i] *= 1.6;
+                    changed = true;
+                }
+                return;
+            }
             const err = Math.hypot(x - p.x, y - p.y);
             if (err > (options.aim ?? 0.85) * p.tolerance && weight[i] < base[i] * (options.max_weight ?? 400)) {
                 weight[i] *= 1.6;

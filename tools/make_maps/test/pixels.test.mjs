@@ -48,3 +48,50 @@ test('the jump measure sees a seam', () => {
     // A pixel without a position is no neighbour.
     assert.equal(largestJump({lon, lat, valid: Uint8Array.from([1, 0, 1, 0])}, width, 2).km, 0);
 });
+
+// The seas joined by a strait stay joined on every picture that draws it: from one end of
+// the strait's course to the other through pixels of the sea's colour, without leaving the
+// strait's neighbourhood (so not round a continent).
+test('the straits are open', async (t) => {
+    const {inputs} = await import('./pictures.mjs');
+    for (const [file, {fit, drawn}] of Object.entries(built)) {
+        for (const name of fit.layout.straits ?? []) {
+            const course = inputs.recipe.straits[name];
+            const ends = [course[0], course[course.length - 1]].map(([lat, lon]) => fit.warp(fit.wrap(lon), lat).map(Math.round));
+            const {canvas} = drawn;
+            if (!ends.every(([x, y]) => canvas.inside(x, y))) continue;
+            await t.test(`${file}: ${name}`, () => {
+                const sea = fit.layout.colours.sea;
+                const x0 = Math.min(ends[0][0], ends[1][0]) - 12;
+                const x1 = Math.max(ends[0][0], ends[1][0]) + 12;
+                const y0 = Math.min(ends[0][1], ends[1][1]) - 12;
+                const y1 = Math.max(ends[0][1], ends[1][1]) + 12;
+                const within = (x, y) => x >= x0 && x <= x1 && y >= y0 && y <= y1 && canvas.inside(x, y);
+                // Each end: the nearest pixel of the sea's colour.
+                const nearest = ([ex, ey]) => {
+                    for (let r = 0; r <= 3; r++) {
+                        for (let dy = -r; dy <= r; dy++) for (let dx = -r; dx <= r; dx++) if (within(ex + dx, ey + dy) && canvas.get(ex + dx, ey + dy) === sea) return [ex + dx, ey + dy];
+                    }
+                    return null;
+                };
+                const [from, to] = ends.map(nearest);
+                assert.ok(from && to, `no sea near the ends of the strait (${ends.join(' / ')})`);
+                const seen = new Set([from.join()]);
+                const stack = [from];
+                let reached = false;
+                while (stack.length && !reached) {
+                    const [x, y] = stack.pop();
+                    reached = x === to[0] && y === to[1];
+                    for (const [dx, dy] of [[1, 0], [-1, 0], [0, 1], [0, -1]]) {
+                        const nx = x + dx;
+                        const ny = y + dy;
+                        if (!within(nx, ny) || seen.has(`${nx},${ny}`) || canvas.get(nx, ny) !== sea) continue;
+                        seen.add(`${nx},${ny}`);
+                        stack.push([nx, ny]);
+                    }
+                }
+                assert.ok(reached, `the sea at (${from}) does not reach the sea at (${to})`);
+            });
+        }
+    }
+});

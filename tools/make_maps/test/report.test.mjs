@@ -2,7 +2,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import {states1987, markerBox} from '../lib/report.mjs';
+import {states1987, markerBox, pictureReport} from '../lib/report.mjs';
 import {repo} from './pictures.mjs';
 
 const stateAt = states1987(path.join(repo, 'content/maps/borders_1987.json'));
@@ -34,4 +34,14 @@ test('a marker box covers its cell and the outlines round it', () => {
     // A two-digit number is ten pixels wider.
     const wide = markerBox({slot: 10, row: 19, column: 78});
     assert.equal(wide.x1 - wide.x0, 19);
+});
+
+test('every relief marker that its cell allows has its feature inside or touching its box', async () => {
+    const {built, inputs, geo} = await import('./pictures.mjs');
+    const {fit, drawn} = built['MUNDO.PIC'];
+    const {summary} = pictureReport(inputs, fit, drawn, geo.stateAt);
+    const listed = inputs.recipe.pictures['MUNDO.PIC'].elsewhere;
+    const unlisted = summary.offFeature.filter((id) => !listed[id]);
+    assert.deepEqual(unlisted, [], 'off their feature without a reason in the recipe');
+    assert.equal(summary.markers, 58);
 });
