@@ -154,6 +154,7 @@ class WindowHost final : public Host {
     }
     ~WindowHost() override {
         speaker_.reset();
+        if (frame_log_) std::fclose(frame_log_);
         save_place();
         if (window_) SDL_DestroyWindow(window_);
         SDL_Quit();
@@ -197,6 +198,13 @@ class WindowHost final : public Host {
         }
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         SDL_UpdateWindowSurface(window_);
+        // For measuring: every key and every frame presented, with their times.
+        if (const char* log = std::getenv("ONDEFICA_FRAME_LOG"); log && *log) {
+            frame_log_ = std::fopen(log, "w");
+            if (frame_log_)
+                std::fputs("# key REAL_US; present REAL_US EMULATED_US FIRST_ROW END_ROW\n",
+                           frame_log_);
+        }
         if (!options_.mute) {
             speaker_ = std::make_unique<Speaker>(options_.volume);
             const bool opened = quietly("SDL_AUDIODRIVER", [this] {
@@ -447,6 +455,9 @@ class WindowHost final : public Host {
             }
         }
         SDL_UpdateWindowSurface(window_);
+        if (frame_log_)
+            std::fprintf(frame_log_, "present %lld %lld %d %d\n", static_cast<long long>(real),
+                         static_cast<long long>(last_now_), first_row, end_row);
     }
 
     void show_in_title(const std::string& text) {
@@ -510,37 +521,47 @@ class WindowHost final : public Host {
                     skip_text_ = false;
                     break;
                 }
+                bool any = false;
                 const Cp860Conversion c = utf8_to_cp860(e.text.text);
                 if (c.ok())
                     for (const char ch : c.bytes)
-                        if (static_cast<std::uint8_t>(ch) >= 32)
+                        if (static_cast<std::uint8_t>(ch) >= 32) {
                             devices.key_arrived({static_cast<std::uint8_t>(ch), 0});
+                            any = true;
+                        }
+                if (any) log_key();
                 break;
             }
             case SDL_KEYDOWN:
-                on_key_down(e.key, screen, devices);
+                if (on_key_down(e.key, screen, devices)) log_key();
                 break;
             default:
                 break;
         }
     }
 
-    void on_key_down(const SDL_KeyboardEvent& k, const Screen& screen, Devices& devices) {
+    void log_key() {
+        if (frame_log_)
+            std::fprintf(frame_log_, "key %lld\n", static_cast<long long>(real_micros()));
+    }
+
+    // True when the press went to the program.
+    bool on_key_down(const SDL_KeyboardEvent& k, const Screen& screen, Devices& devices) {
         skip_text_ = false;
         const SDL_Keycode sym = k.keysym.sym;
         const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
         if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && alt) {
             if (!k.repeat) toggle_fullscreen();
             skip_text_ = true;
-            return;
+            return false;
         }
         if (sym == SDLK_F11) {
             if (!k.repeat) toggle_fullscreen();
-            return;
+            return false;
         }
         if (sym == SDLK_F12) {
             if (!k.repeat) screenshot(screen);
-            return;
+            return false;
         }
         struct Map {
             SDL_Keycode sym;
@@ -587,8 +608,9 @@ class WindowHost final : public Host {
             devices.key_arrived(m.press);
             // With Num Lock on the keypad also types its digit: that text is not a key.
             if (m.keypad_digit && (k.keysym.mod & KMOD_NUM)) skip_text_ = true;
-            return;
+            return true;
         }
+        return false;
     }
 
     WindowSettings options_;
@@ -610,6 +632,7 @@ class WindowHost final : public Host {
     int shown_mode_ = 0;
     bool window_changed_ = true;
     bool skip_text_ = false;
+    std::FILE* frame_log_ = nullptr;
 };
 
 }  // namespace
