@@ -277,9 +277,12 @@ class WindowHost final : public Host {
         last_now_ = now;
         if (options_.fast && !idle) offset_ += step;  // fast: only waiting takes real time
         const bool changed = screen.changes() != seen_changes_;
-        // Time gained by keys taken early is given back while the program waits and nothing
-        // is about to show: its emulated time then runs at half speed.
-        if (debt_ > 0 && idle && !changed) {
+        // With its timer on, the program keeps time with the user: it runs no more than a
+        // refresh ahead, so that a key never comes late to a countdown.
+        const bool timed = devices.timer_trap_is_on();
+        // Time gained by keys taken early is given back while the program waits untimed and
+        // nothing is about to show: its emulated time then runs at half speed.
+        if (debt_ > 0 && idle && !changed && !timed) {
             const Micros back = std::min(debt_, step);
             offset_ -= back;
             debt_ -= back;
@@ -292,7 +295,7 @@ class WindowHost final : public Host {
             // back to waiting for a key: a drawing's end is not held back a refresh.
             const bool frame_due =
                 changed && (due >= next_frame_ || (idle && due >= last_present_ + refresh_ / 4));
-            if (frame_due || due - real > longest_lead) {
+            if (frame_due || due - real > (timed ? refresh_ : longest_lead)) {
                 wait_until(due, screen, devices);
                 // Taken by a key or not, what had changed shows before the key is answered.
                 if (frame_due) present(screen, false);
