@@ -76,8 +76,23 @@ pids+=($!)
 sleep 0.5
 
 now_us() { echo $(( $(date +%s%N) / 1000 )); }
-# CPU nanoseconds and time slices of all the process's threads.
-schedstat() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{t += $1; n += $3} END {print t + 0, n + 0}'; }
+# Follows the program's threads every 50 ms, so that a thread that ends (the sound device's,
+# closed after a silence) keeps what it used: the file holds the time (us) and the CPU
+# nanoseconds and time slices of all the threads seen so far.
+follow_threads() {
+  local pid=$1 file=$2 f tid a c t n
+  declare -A ns slices
+  while kill -0 "$pid" 2>/dev/null; do
+    for f in /proc/"$pid"/task/*/schedstat; do
+      tid=${f%/schedstat}; tid=${tid##*/}
+      if read -r a _ c <"$f" 2>/dev/null; then ns[$tid]=$a; slices[$tid]=$c; fi
+    done
+    t=0 n=0
+    for tid in "${!ns[@]}"; do t=$((t + ns[$tid])); n=$((n + slices[$tid])); done
+    echo "$(now_us) $t $n" >"$file.new" && mv "$file.new" "$file"
+    sleep 0.05
+  done
+}
 sleep_until() {  # microseconds since the start
   local left=$(( $1 - ($(now_us) - start) ))
   (( left > 0 )) && sleep "$(printf '%d.%06d' $((left / 1000000)) $((left % 1000000)))"
@@ -95,6 +110,10 @@ run_once() {
   start=$(now_us)
   LC_ALL=C SDL_AUDIODRIVER=dummy ONDEFICA_FRAME_LOG=$log "$dir/ondefica" --data "$dir/data" 2>/dev/null &
   local app=$!
+  local stats=$scratch/threads
+  rm -f "$stats"
+  follow_threads $app "$stats" &
+  local follower=$!
   local win=
   for _ in $(seq 200); do
     win=$(xdotool search --name "Onde Fica" 2>/dev/null | head -1) && [[ -n $win ]] && break
@@ -103,17 +122,17 @@ run_once() {
   [[ -n $win ]] || { echo "no window" >&2; kill $app; return 1; }
   # The title's opening: its animation ends about 3.35 s after the start.
   local a b t0 t1
-  t0=$(now_us); read -r a _ < <(schedstat $app)
-  sleep_until 3300000
-  t1=$(now_us); read -r b _ < <(schedstat $app)
+  sleep 0.06; read -r t0 a _ <"$stats"
+  sleep_until 3250000
+  sleep 0.06; read -r t1 b _ <"$stats"
   echo "title_cpu $(percent "$a" "$b" $((t1 - t0)))"
   sleep_until 5000000
   xdotool key --window "$win" space
   sleep 2  # the menu is drawn
   local n0 n1
-  t0=$(now_us); read -r a n0 < <(schedstat $app)
+  read -r t0 a n0 <"$stats"
   sleep 20
-  t1=$(now_us); read -r b n1 < <(schedstat $app)
+  read -r t1 b n1 <"$stats"
   echo "menu_cpu $(percent "$a" "$b" $((t1 - t0)))"
   echo "menu_wakeups $(awk -v n=$((n1 - n0)) -v us=$((t1 - t0)) 'BEGIN {printf "%.1f", n / us * 1e6}')"
   # Eight steps down the menu, to option 9, then the curtain.
@@ -123,13 +142,14 @@ run_once() {
   done
   xdotool key --window "$win" Return
   sleep 0.1
-  t0=$(now_us); read -r a _ < <(schedstat $app)
+  sleep 0.06; read -r t0 a _ <"$stats"
   sleep 1.1  # the curtain takes about 1.4 s
-  t1=$(now_us); read -r b _ < <(schedstat $app)
+  sleep 0.06; read -r t1 b _ <"$stats"
   echo "curtain_cpu $(percent "$a" "$b" $((t1 - t0)))"
   for _ in $(seq 100); do kill -0 $app 2>/dev/null || break; sleep 0.05; done
   kill $app 2>/dev/null && wait $app 2>/dev/null
   wait $app 2>/dev/null || true
+  wait $follower 2>/dev/null || true
   if grep -q '^present' "$log" 2>/dev/null; then
     awk '$1 == "present" && $2 >= 200000 && $2 < 3200000 {n++} END {printf "title_fps %.1f\n", n / 3.0}' "$log"
     # Key to the last frame it brought, for the eight steps down the menu (the first key,

@@ -140,11 +140,12 @@ done
 read -r cpu0 slices0 < <(schedstat); t0=$(date +%s%N)
 sleep 2
 read -r cpu1 slices1 < <(schedstat); t1=$(date +%s%N)
-wakeups=$(( (slices1 - slices0) * 1000000000 / (t1 - t0) ))
-permille=$(( (cpu1 - cpu0) * 1000 / (t1 - t0) ))
-echo "waiting: ${wakeups} wake-ups a second, $permille per mille of a core"
-(( wakeups <= 5 )) || fail "waiting wakes the process $wakeups times a second"
-(( permille <= 10 )) || fail "waiting uses more than 1% of a core"
+wakeups=$(( (slices1 - slices0) * 10000000000 / (t1 - t0) ))  # tenths
+permille=$(( (cpu1 - cpu0) * 10000 / (t1 - t0) ))  # tenths
+echo "waiting: $((wakeups / 10)).$((wakeups % 10)) wake-ups a second," \
+  "$((permille / 10)).$((permille % 10)) per mille of a core"
+(( wakeups <= 50 )) || fail "waiting wakes the process $((wakeups / 10)) times a second"
+(( permille <= 100 )) || fail "waiting uses more than 1% of a core"
 close_window "menu"
 
 # 3. Keys move the menu; full screen and back; screenshots of it.

@@ -288,7 +288,7 @@ class WindowHost final : public Host {
             debt_ -= back;
         }
         const Micros due = now - offset_;  // when this moment of emulated time is real
-        Micros real = real_micros();
+        const Micros real = real_micros();
         if (speaker_) speaker_->pause_when_silent(real);
         if (due > real) {
             // A change is shown at the next refresh, and at once when the program has gone
@@ -560,7 +560,16 @@ class WindowHost final : public Host {
                 SDL_FreeSurface(from);
             }
         }
-        SDL_UpdateWindowSurface(window_);
+        // Only the band of the window that the changed rows reach goes to the display.
+        if (first_row == 0 && end_row == 200) {
+            SDL_UpdateWindowSurface(window_);
+        } else {
+            const int y0 = top + std::max(0, (first_row - 1) * picture.height / 200);
+            const int y1 =
+                top + std::min(picture.height, ((end_row + 1) * picture.height + 199) / 200);
+            const SDL_Rect band{0, y0, surface->w, y1 - y0};
+            SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+        }
         if (frame_log_)
             std::fprintf(frame_log_, "present %lld %lld %d %d\n", static_cast<long long>(real),
                          static_cast<long long>(last_now_), first_row, end_row);
