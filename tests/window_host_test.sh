@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# The window host under Xvfb: the first frame, pacing while waiting, keys, full screen,
-# a screenshot, and closing the window at any moment. Skips (77) without Xvfb.
+# The window host under Xvfb: the first frame, pacing (frames at the refresh, a finished
+# drawing shown at once, waiting that wakes nothing), keys, full screen, a screenshot, and
+# closing the window at any moment. Skips (77) without Xvfb. The program runs with --fast
+# (only waiting takes real time) except where pacing is measured, and the steps wait for
+# what they need, seen in the window's frame log, instead of for fixed times.
 set -uo pipefail
 binary=$1
 data=$2
@@ -13,12 +16,12 @@ Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; kill $app 2>/dev/null' EXIT
 export DISPLAY=$display
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
 # A window manager, so that closing a window is the polite request a user's close is.
 openbox >/dev/null 2>&1 &
 wm=$!
 trap 'kill $xvfb $wm 2>/dev/null; kill $app 2>/dev/null' EXIT
-sleep 0.5
+for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
 fail() { echo "FAIL: $*"; exit 1; }
 # The run's own home and folders: no state or pictures of the user's are read or written.
 export HOME=$out/home XDG_CONFIG_HOME=$out/home/config XDG_STATE_HOME=$out/home/state
@@ -50,8 +53,11 @@ echo "no display: status $rc after $(( (t1 - t0) / 1000000 )) ms: $(cat "$out/no
 [[ $(wc -l <"$out/nodisplay.txt") -eq 1 ]] && grep -q -- "--headless" "$out/nodisplay.txt" ||
   fail "not one line suggesting --headless"
 
+frames=$out/frames.log
 start() {
-  SDL_AUDIODRIVER=dummy "$binary" --data "$data" "$@" 2>"$out/stderr.txt" &
+  rm -f "$frames"
+  SDL_AUDIODRIVER=dummy ONDEFICA_FRAME_LOG=$frames "$binary" --data "$data" "$@" \
+    2>"$out/stderr.txt" &
   app=$!
   for _ in $(seq 100); do
     win=$(xdotool search --name "Onde Fica" 2>/dev/null | head -1)
@@ -60,7 +66,30 @@ start() {
   done
   fail "no window appeared"
 }
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$app/stat"; }
+# CPU nanoseconds and time slices (wake-ups) of all the program's threads.
+schedstat() { cat /proc/"$app"/task/*/schedstat | awk '{t += $1; n += $3} END {print t, n}'; }
+log_lines() { wc -l <"$frames" 2>/dev/null || echo 0; }
+presents_since() { tail -n +"$(($1 + 1))" "$frames" | grep -c '^present'; }
+presented() { (( $(presents_since "$1") >= $2 )); }  # $2 frames after log line $1
+# Waits (up to 10 s) until the display has settled: something presented after log line $1
+# (default: any), then nothing new for 0.15 s.
+settled() {
+  local mark=${1:-0} end=$(( $(date +%s%N) + 10000000000 )) size
+  until presented "$mark" 1; do
+    (( $(date +%s%N) < end )) || fail "nothing presented"; sleep 0.02
+  done
+  size=$(stat -c %s "$frames")
+  while sleep 0.15; [[ $(stat -c %s "$frames") != "$size" ]]; do
+    (( $(date +%s%N) < end )) || fail "the display does not settle"
+    size=$(stat -c %s "$frames")
+  done
+}
+key() {  # a key, then the display settled after what it brought
+  local mark; mark=$(log_lines)
+  xdotool key --window "$win" "$@"
+  settled "$mark"
+}
+geometry_is() { [[ $(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}') == "$1" ]]; }
 close_window() {
   wmctrl -i -c "$win"
   for _ in $(seq 40); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
@@ -71,10 +100,10 @@ close_window() {
 
 # 1. The first frame comes at once; closing during the title's opening ends the program.
 t0=$(date +%s%N)
-start
+start --fast
 t1=$(date +%s%N)
 echo "window after $(( (t1 - t0) / 1000000 )) ms"
-sleep 0.5
+wait_for 5 grep -q '^present' "$frames" || fail "no first frame"
 [[ -s "$out/stderr.txt" ]] && fail "the libraries spoke: $(head -3 "$out/stderr.txt")"
 close_window "title"
 # The first window is the largest 4:3 picture that fits the desktop with its frame, and it
@@ -84,25 +113,52 @@ echo "first window: ${w}x${h} at $x,$y"
 (( w <= 1024 && h <= 768 - 16 && h >= 700 && (w * 3 - h * 4) ** 2 <= 16 && full == 0 )) ||
   fail "first window ${w}x${h} does not fit a 1024x768 desktop at 4:3"
 
-# 2. Waiting for a key costs almost nothing; keys move the menu; a screenshot of it.
-start
-sleep 7  # the title unrolls and waits
-xdotool key --window "$win" space
-sleep 3
-before=$(cpu_ticks); sleep 5; after=$(cpu_ticks)
-ticks=$((after - before))
-hz=$(getconf CLK_TCK)
-echo "cpu while waiting: $ticks ticks in 5 s ($((ticks * 100 / (5 * hz)))% of a core)"
-(( ticks * 100 / (5 * hz) <= 2 )) || fail "waiting uses more than 2% of a core"
-xdotool key --window "$win" Down
-sleep 0.5
+# 2. Pacing, in real time: the title's opening takes its time, at about a frame a refresh;
+# a step of the menu is on the screen as soon as it is drawn; waiting for a key wakes the
+# process only about once a second and costs almost nothing (silent, so that no sound device
+# is kept awake).
+start --mute
+settled
+read -r refresh < <(awk '/^# refresh/ {print $3}' "$frames")
+opening=$(awk '$1 == "present" {if (!first) first = $2; last = $2; n++} END {print first, last, n}' "$frames")
+read -r first last count <<<"$opening"
+fps=$(( (count - 1) * 1000000 / (last - first) ))
+echo "title's opening: $count frames in $(( (last - first) / 1000 )) ms ($fps a second, refresh ${refresh} us)"
+(( last - first >= 3000000 )) || fail "the title's opening ran ahead of real time"
+(( fps >= 1000000 * 3 / 4 / refresh )) || fail "the title's opening shows $fps frames a second"
+key space
+best=1000000
+for step in Down Down Down; do
+  mark=$(log_lines)
+  key "$step"
+  latency=$(tail -n +"$((mark + 1))" "$frames" |
+    awk '$1 == "key" && !k {k = $2} $1 == "present" && k {last = $2} END {print last - k}')
+  echo "menu step: key to finished frame ${latency} us"
+  (( latency < best )) && best=$latency
+done
+(( best < 50000 )) || fail "a finished menu step shows ${best} us after its key"
+read -r cpu0 slices0 < <(schedstat); t0=$(date +%s%N)
+sleep 2
+read -r cpu1 slices1 < <(schedstat); t1=$(date +%s%N)
+wakeups=$(( (slices1 - slices0) * 10000000000 / (t1 - t0) ))  # tenths
+permille=$(( (cpu1 - cpu0) * 10000 / (t1 - t0) ))  # tenths
+echo "waiting: $((wakeups / 10)).$((wakeups % 10)) wake-ups a second," \
+  "$((permille / 10)).$((permille % 10)) per mille of a core"
+(( wakeups <= 50 )) || fail "waiting wakes the process $((wakeups / 10)) times a second"
+(( permille <= 100 )) || fail "waiting uses more than 1% of a core"
+close_window "menu"
+
+# 3. Keys move the menu; full screen and back; screenshots of it.
+start --fast
+settled
+key space
+key Down
 xdotool key --window "$win" F11
-sleep 0.5
+wait_for 5 geometry_is 1024x768 || fail "F11 did not fill the screen"
 xdotool key --window "$win" F11
-sleep 0.5
+wait_for 5 geometry_is "${w}x${h}" || fail "the window came back at $(xdotool getwindowgeometry "$win")"
+settled
 if command -v import >/dev/null; then import -window root "$out/window-menu.png"; fi
-geometry=$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {print $2}')
-[[ $geometry == "${w}x${h}" ]] || fail "the window came back at $geometry, not ${w}x${h}"
 # F12 twice: two screenshots at the monitor's shape in the desktop's pictures folder.
 echo 'XDG_PICTURES_DIR="$HOME/Imagens"' >"$XDG_CONFIG_HOME/user-dirs.dirs"
 xdotool key --window "$win" F12
@@ -122,48 +178,44 @@ wait_for 2 title_has "no screenshot" || fail "no refusal in the title: $(title)"
 echo "refused: $(title)"
 rm "$HOME/Imagens/ondefica-*.png"
 kill -0 "$app" || fail "the refused screenshot ended the program"
-xdotool key --window "$win" Down Down Down Down Return
-sleep 3  # the relief charts
+key Down Down Down Down Return  # the relief charts
+mark=$(log_lines)
+xdotool key --window "$win" Return  # the map and its ticker
+wait_for 5 presented "$mark" 5 || fail "no ticker"
 close_window "chart ticker"
 
-# 3. Closing during a quiz's countdown.
-start
-sleep 6
-xdotool key --window "$win" space
-sleep 3
-for _ in 1 2 3 4 5 6; do xdotool key --window "$win" Down; sleep 0.3; done
-xdotool key --window "$win" Return
-sleep 1.5
-xdotool key --window "$win" space
-sleep 0.5
-xdotool key --window "$win" s
-sleep 0.5
-xdotool key --window "$win" Return
-sleep 3  # the clock is running
+# 4. Closing during a quiz's countdown.
+start --fast
+settled
+key space
+for _ in 1 2 3 4 5 6; do key Down; done
+key Return
+key space
+key s
+key Return  # the clock is running
+mark=$(log_lines)
+wait_for 5 presented "$mark" 1 || fail "the countdown does not run"
 close_window "quiz countdown"
 
-# 4. Closing during a print's pause.
-start --printer "raw:$out/print.prn"
-sleep 6
-xdotool key --window "$win" space
-sleep 3
-xdotool key --window "$win" Return
-sleep 2
-xdotool key --window "$win" Return
-sleep 1.5
+# 5. Closing during a print's pause.
+start --fast --printer "raw:$out/print.prn"
+settled
+key space
+key Return
+key Return
 xdotool key --window "$win" i
-sleep 2
-[[ -s "$out/print.prn" ]] || fail "nothing was printed"
+wait_for 10 test -s "$out/print.prn" || fail "nothing was printed"
 close_window "print"
 
-# 5. Resizing while the title unrolls, then closing.
+# 6. Resizing while the title unrolls, then closing.
 start
-sleep 1
-xdotool windowsize "$win" 500 400
-sleep 0.3
+wait_for 5 presented 0 10 || fail "the title does not unroll"
+xdotool windowsize "$win" 500 400  # below the smallest window: made the smallest
+wait_for 5 eval '! geometry_is "${w}x${h}"' || fail "no resize"
 xdotool key --window "$win" alt+Return
-sleep 0.3
+wait_for 5 geometry_is 1024x768 || fail "Alt+Enter did not fill the screen"
+xdotool key --window "$win" alt+Return
 xdotool windowsize "$win" 1000 700
-sleep 0.5
+wait_for 5 geometry_is 1000x700 || fail "no resize after full screen"
 close_window "resizing"
 echo "window host ok"

@@ -20,6 +20,7 @@ Screen::Screen(TimeMeter& meter, std::string data_folder)
     : meter_(meter), data_folder_(std::move(data_folder)) {}
 
 void Screen::blank() {
+    ++changes_;
     memory_.fill(0);
     row_ = 1;
     column_ = 1;
@@ -54,6 +55,7 @@ int Screen::pixel(int x, int y) const {
 
 void Screen::set_pixel(int x, int y, int colour) {
     if (x < 0 || y < 0 || x >= width() || y >= screen_height) return;
+    ++changes_;
     const std::size_t at =
         display_row_offset(y) + static_cast<std::size_t>(x / (mode_ == 1 ? 4 : 8));
     if (mode_ == 1) {
@@ -81,6 +83,7 @@ void Screen::put_glyph(std::uint8_t ch) {
         if (row_ < 25) ++row_;
     }
     if (row_ <= text_rows_written) {
+        ++changes_;
         // A cell is whole display bytes: one a glyph row in mode 2, two in mode 1.
         const Glyph& glyph = font_cp860[ch];
         const int y0 = (row_ - 1) * 8;
@@ -245,6 +248,7 @@ void Screen::fill_box(int x1, int y1, int x2, int y2, int colour) {
     meter_.spend(cost::call +
                  (empty ? 0 : (x2 - x1 + per_byte) / per_byte * (y2 - y1 + 1) * cost::fill_byte));
     if (empty) return;
+    ++changes_;
     // Whole bytes in the middle of each row are set at once.
     const std::uint8_t pattern =
         mode_ == 1 ? static_cast<std::uint8_t>(c * 0x55) : (c ? 0xFF : 0x00);
@@ -465,6 +469,7 @@ void Screen::fill_region(int x, int y, int border, int colour, int tile) {
     const bool wide = mode_ == 1;
     const int bytes_per_row = 80;
     const int words = (w + 63) / 64;
+    ++changes_;
     std::uint8_t* const mem = memory_.data();
     fill_open_.resize(screen_height);
     fill_region_.resize(screen_height);
@@ -662,6 +667,7 @@ void Screen::place_rows(int x, int y, const Block& block, Placement how, int bit
     const int shift = dst_bit % 8;
     const std::size_t row_bytes = block.row_bytes();
     const int used_bytes = (bits + 7) / 8;
+    ++changes_;
     const auto apply = [how](std::uint8_t& dst, std::uint8_t v, std::uint8_t m) {
         v &= m;
         if (how == PLACE_COPY)
@@ -695,7 +701,10 @@ PictureError Screen::load_picture(std::string_view name) {
     if (!path) return PictureError::missing;
     DisplayMemory loaded;
     const PictureError result = read_picture_file(*path, loaded);
-    if (result == PictureError::none) memory_ = loaded;
+    if (result == PictureError::none) {
+        ++changes_;
+        memory_ = loaded;
+    }
     return result;
 }
 

@@ -96,7 +96,13 @@ class Screen {
     PictureError load_picture(std::string_view name);
 
     const DisplayMemory& memory() const { return memory_; }
-    DisplayMemory& memory() { return memory_; }
+    DisplayMemory& memory() {
+        ++changes_;
+        return memory_;
+    }
+    // Moves with every write that may have changed the display memory (or the mode): a host
+    // looks at the memory again only when this has moved since it last looked.
+    std::uint64_t changes() const { return changes_; }
 
     // Pixel access without cost, for hosts, dumps and tests.
     int pixel(int x, int y) const;
@@ -114,6 +120,7 @@ class Screen {
     TimeMeter& meter_;
     std::string data_folder_;
     DisplayMemory memory_{};
+    std::uint64_t changes_ = 0;
     int mode_ = 1;
     int row_ = 1;
     int column_ = 1;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -242,6 +243,46 @@ TEST(FloodFill, PaintsTheSameRegionAtTheSameCostAsThePlainFill) {
         EXPECT_EQ(meter_a.now() - before, cost::call + pixels * cost::flood_pixel)
             << "round " << round;
     }
+}
+
+// A host looks at the display memory again only when the change count has moved: every
+// service that writes the memory must move it, or a window would keep showing the old picture.
+TEST_F(ScreenTest, EveryWriteToTheDisplayMovesTheChangeCount) {
+    const Screen& view = s;
+    s.fill_box(100, 50, 140, 90, foreground);  // a block to take, a border for the fills
+    const Block block = s.capture_block(100, 50, 120, 60);
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"mode", [&] { s.set_screen_mode(1); }},
+        {"clear", [&] { s.clear_screen(); }},
+        {"text", [&] { s.print_text("AB", false); }},
+        {"line", [&] { s.draw_line(0, 0, 30, 20, foreground); }},
+        {"box", [&] { s.draw_box(5, 5, 40, 30, foreground); }},
+        {"filled box", [&] { s.fill_box(200, 100, 260, 150, foreground); }},
+        {"point", [&] { s.plot_point(7, 7); }},
+        {"path", [&] { s.draw_path("R20;D10"); }},
+        {"circle", [&] { s.draw_circle(400, 100, 30, foreground); }},
+        {"flood fill", [&] { s.flood_fill(10, 190, foreground); }},
+        {"tile fill", [&] { s.flood_fill_tile(10, 190, 0x55); }},
+        {"block", [&] { s.place_block(500, 150, block, PLACE_XOR); }},
+        {"pixel", [&] { s.set_pixel(600, 190, 1); }},
+    };
+    for (const Case& c : cases) {
+        s.set_screen_mode(2);
+        s.fill_box(100, 50, 140, 90, foreground);
+        const DisplayMemory before = view.memory();
+        const std::uint64_t count = view.changes();
+        c.write();
+        ASSERT_NE(view.memory(), before) << c.name << " wrote nothing";
+        EXPECT_NE(view.changes(), count) << c.name;
+    }
+    const std::uint64_t count = view.changes();
+    (void)view.memory();
+    (void)view.pixel(1, 1);
+    EXPECT_EQ(view.changes(), count) << "reading the display is no change";
 }
 
 TEST_F(ScreenTest, BlocksRoundTripAndXorTwiceRestores) {

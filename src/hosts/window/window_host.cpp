@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <ctime>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,11 +36,54 @@ constexpr int sample_rate = 44100;
 
 // Square-wave speaker. Sounds arrive in emulated time; the sound card plays them in order,
 // keeping the gaps between them, with short ramps at the edges so notes do not click.
+// The device is paused while nothing sounds, so that no samples are asked for, and goes again
+// when a sound is queued; after a longer silence it is closed, since the sound library's
+// thread keeps waking for a paused device, and opened again for the next sound.
 class Speaker final : public SoundSink {
   public:
-    // `volume` from 0 to 100; 50 is a tenth of the full swing each way.
-    explicit Speaker(int volume) : amplitude_(std::clamp(volume, 0, 100) * 100.0) {}
+    // `volume` from 0 to 100; 50 is a tenth of the full swing each way. `before_sound` runs
+    // before each sound is queued (the host lets real time catch up with emulated time, so
+    // that a sound is not heard before its moment).
+    Speaker(int volume, std::function<void()> before_sound)
+        : amplitude_(std::clamp(volume, 0, 100) * 100.0), before_sound_(std::move(before_sound)) {}
     bool open() {
+        available_ = open_device();
+        return available_;
+    }
+    ~Speaker() override {
+        if (device_ != 0) SDL_CloseAudioDevice(device_);
+    }
+    void sound(const Sound& s) override {
+        if (!available_) return;
+        if (before_sound_) before_sound_();
+        if (device_ == 0 && !open_device()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            queue_.push_back(s);
+            silent_.store(false, std::memory_order_relaxed);
+        }
+        if (!playing_) {
+            SDL_PauseAudioDevice(device_, 0);
+            playing_ = true;
+        }
+    }
+    // Pauses the device once it has played out all that was queued (`real`: real time now),
+    // and closes it after a long silence.
+    void pause_when_silent(Micros real) {
+        if (playing_ && silent_.load(std::memory_order_relaxed)) {
+            SDL_PauseAudioDevice(device_, 1);
+            playing_ = false;
+            paused_at_ = real;
+        } else if (!playing_ && device_ != 0 && real - paused_at_ > close_after) {
+            SDL_CloseAudioDevice(device_);
+            device_ = 0;
+        }
+    }
+
+  private:
+    static constexpr Micros close_after = 5000000;
+
+    bool open_device() {
         SDL_AudioSpec want{};
         want.freq = sample_rate;
         want.format = AUDIO_S16SYS;
@@ -47,26 +92,17 @@ class Speaker final : public SoundSink {
         want.callback = &Speaker::callback;
         want.userdata = this;
         device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have_, 0);
-        if (device_ == 0) return false;
-        SDL_PauseAudioDevice(device_, 0);
-        return true;
+        playing_ = false;  // paused until a sound comes
+        return device_ != 0;
     }
-    ~Speaker() override {
-        if (device_ != 0) SDL_CloseAudioDevice(device_);
-    }
-    void sound(const Sound& s) override {
-        if (device_ == 0) return;
-        std::lock_guard<std::mutex> lock(mutex_);
-        queue_.push_back(s);
-    }
-
-  private:
     static void callback(void* self, Uint8* stream, int bytes) {
         static_cast<Speaker*>(self)->fill(reinterpret_cast<Sint16*>(stream),
                                           bytes / static_cast<int>(sizeof(Sint16)));
     }
     void fill(Sint16* out, int count) {
         std::lock_guard<std::mutex> lock(mutex_);
+        // A buffer begun with nothing queued is all silence: what sounded is played out.
+        if (queue_.empty()) silent_.store(true, std::memory_order_relaxed);
         const double us_per_sample = 1e6 / have_.freq;
         for (int i = 0; i < count; ++i) {
             double value = 0;
@@ -98,7 +134,12 @@ class Speaker final : public SoundSink {
     }
 
     double amplitude_;
-    SDL_AudioDeviceID device_ = 0;
+    std::function<void()> before_sound_;
+    SDL_AudioDeviceID device_ = 0;     // 0: closed
+    bool available_ = false;           // a device opened at the start
+    bool playing_ = false;             // not paused (main thread only)
+    Micros paused_at_ = 0;             // real time
+    std::atomic<bool> silent_{false};  // the last buffer found nothing queued
     SDL_AudioSpec have_{};
     std::mutex mutex_;
     std::deque<Sound> queue_;
@@ -154,6 +195,7 @@ class WindowHost final : public Host {
     }
     ~WindowHost() override {
         speaker_.reset();
+        if (frame_log_) std::fclose(frame_log_);
         save_place();
         if (window_) SDL_DestroyWindow(window_);
         SDL_Quit();
@@ -197,8 +239,24 @@ class WindowHost final : public Host {
         }
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         SDL_UpdateWindowSurface(window_);
+        SDL_DisplayMode mode{};
+        if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) ==
+                0 &&
+            mode.refresh_rate >= 30 && mode.refresh_rate <= 360)
+            refresh_ = 1000000 / mode.refresh_rate;
+        // For measuring: every key and every frame presented, with their times.
+        if (const char* log = std::getenv("ONDEFICA_FRAME_LOG"); log && *log) {
+            frame_log_ = std::fopen(log, "w");
+            if (frame_log_) std::setvbuf(frame_log_, nullptr, _IOLBF, 0);  // read as it grows
+            if (frame_log_)
+                std::fprintf(
+                    frame_log_,
+                    "# refresh %lld us; key REAL_US EMULATED_US; present REAL_US EMULATED_US "
+                    "FIRST_ROW END_ROW\n",
+                    static_cast<long long>(refresh_));
+        }
         if (!options_.mute) {
-            speaker_ = std::make_unique<Speaker>(options_.volume);
+            speaker_ = std::make_unique<Speaker>(options_.volume, [this] { catch_up(); });
             const bool opened = quietly("SDL_AUDIODRIVER", [this] {
                 return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && speaker_->open();
             });
@@ -210,41 +268,49 @@ class WindowHost final : public Host {
 
     SoundSink* speaker() override { return speaker_.get(); }
 
+    // Emulated time runs ahead of real time while nothing shows: the host sleeps only when
+    // there is something to present at its moment, or when it is a long way ahead. So a
+    // change is presented at its own time, at most once a refresh, and a program waiting
+    // for a key wakes the process only at its next change (or after `longest_lead`).
     void advance(Micros now, bool idle, const Screen& screen, Devices& devices) override {
         const Micros step = now - last_now_;
         last_now_ = now;
         if (options_.fast && !idle) offset_ += step;  // fast: only waiting takes real time
-        Micros ahead = (now - offset_) - real_micros();
-        // Let the emulated machine run a little ahead, then sleep: waiting costs (almost)
-        // nothing.
-        // A key ends the sleep at once, so the program answers it without waiting for the
-        // real clock to catch up.
-        if (ahead > 30000) {
-            present(screen, false);
-            while (ahead > 1000) {
-                SDL_Event e;
-                if (SDL_WaitEventTimeout(&e,
-                                         static_cast<int>(std::min<Micros>(ahead / 1000, 50)))) {
-                    handle(e, screen, devices);
-                    if (e.type == SDL_KEYDOWN || e.type == SDL_TEXTINPUT) break;
-                }
-                ahead = (now - offset_) - real_micros();
-            }
-            last_events_ = real_micros();  // the wait above has taken the events
-        } else if (ahead < -250000) {
-            offset_ += ahead;  // far behind (a slow step): do not race to catch up
+        const bool changed = screen.changes() != seen_changes_;
+        // With its timer on, the program keeps time with the user: it runs no more than a
+        // refresh ahead, so that a key never comes late to a countdown.
+        const bool timed = devices.timer_trap_is_on();
+        // Time gained by keys taken early is given back while the program waits untimed and
+        // nothing is about to show: its emulated time then runs at half speed.
+        if (debt_ > 0 && idle && !changed && !timed) {
+            const Micros back = std::min(debt_, step);
+            offset_ -= back;
+            debt_ -= back;
         }
+        const Micros due = now - offset_;  // when this moment of emulated time is real
         const Micros real = real_micros();
-        if (real - last_events_ >= 4000) {
-            last_events_ = real;
-            SDL_Event e;
-            while (SDL_PollEvent(&e)) handle(e, screen, devices);
+        if (speaker_) speaker_->pause_when_silent(real);
+        if (due > real) {
+            // A change is shown at the next refresh, and at once when the program has gone
+            // back to waiting for a key: a drawing's end is not held back a refresh.
+            const bool frame_due =
+                changed && (due >= next_frame_ || (idle && due >= last_present_ + refresh_ / 4));
+            if (frame_due || due - real > (timed ? refresh_ : longest_lead)) {
+                wait_until(due, screen, devices);
+                // Taken by a key or not, what had changed shows before the key is answered.
+                if (frame_due) present(screen, false);
+            }
+        } else {
+            if (due < real - 250000) offset_ -= real - due;  // far behind: no race to catch up
+            if ((changed && real >= next_frame_) || window_changed_) present(screen, false);
+            if (real - last_events_ >= 4000) {
+                last_events_ = real;
+                SDL_Event e;
+                while (SDL_PollEvent(&e)) handle(e, screen, devices);
+                if (window_changed_) present(screen, false);
+            }
+            end_title_message(real);
         }
-        if (title_until_ != 0 && real >= title_until_) {
-            SDL_SetWindowTitle(window_, options_.title.c_str());
-            title_until_ = 0;
-        }
-        present(screen, false);
     }
 
     void program_ended(const Screen& screen) override { present(screen, true); }
@@ -369,6 +435,50 @@ class WindowHost final : public Host {
         write_window_place(place_file_, {windowed_.x, windowed_.y, windowed_.w, windowed_.h, full});
     }
 
+    // Sleeps until real time reaches `due`, taking the window's events meanwhile. A key ends
+    // the sleep at once: the program takes it at the emulated moment it has reached, which
+    // becomes real now (the time gained is kept as a debt).
+    void wait_until(Micros due, const Screen& screen, Devices& devices) {
+        for (;;) {
+            Micros real = real_micros();
+            end_title_message(real);
+            if (real >= due) break;
+            Micros wait = due - real;
+            if (title_until_ != 0) wait = std::min(wait, title_until_ - real);
+            SDL_Event e;
+            if (!SDL_WaitEventTimeout(&e, static_cast<int>((wait + 999) / 1000))) continue;
+            const bool key = handle(e, screen, devices);
+            if (window_changed_) present(screen, false);
+            if (key) {
+                real = real_micros();
+                last_events_ = real;
+                if (due > real) {
+                    offset_ += due - real;
+                    debt_ += due - real;
+                }
+                return;
+            }
+        }
+        last_events_ = real_micros();
+    }
+
+    // Before a sound: real time catches up with the emulated moment reached, so that the
+    // sound card plays it then. Any event cuts the wait short (it is taken at the next step).
+    void catch_up() {
+        for (;;) {
+            const Micros wait = (last_now_ - offset_) - real_micros();
+            if (wait <= 0) return;
+            if (SDL_WaitEventTimeout(nullptr, static_cast<int>((wait + 999) / 1000))) return;
+        }
+    }
+
+    void end_title_message(Micros real) {
+        if (title_until_ != 0 && real >= title_until_) {
+            SDL_SetWindowTitle(window_, options_.title.c_str());
+            title_until_ = 0;
+        }
+    }
+
     Micros real_micros() const {
         return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_).count();
     }
@@ -383,12 +493,16 @@ class WindowHost final : public Host {
                         out.data() + static_cast<std::size_t>(y) * w);
     }
 
+    // Shows what changed on the display since the last frame (`force`: all of it).
     void present(const Screen& screen, bool force) {
         const Micros real = real_micros();
-        if (!force && real - last_present_ < 16000) return;
+        seen_changes_ = screen.changes();
         const bool changed = screen.mode() != shown_mode_ || screen.memory() != shown_;
         if (!force && !changed && !window_changed_) return;
         last_present_ = real;
+        // Frames keep to a grid of refreshes while they come one a refresh.
+        next_frame_ = real >= next_frame_ && real < next_frame_ + refresh_ ? next_frame_ + refresh_
+                                                                           : real + refresh_;
         // The rows that changed since the last frame: only they are scaled again.
         int first_row = 200, end_row = 0;
         for (int y = 0; y < 200; ++y) {
@@ -446,7 +560,19 @@ class WindowHost final : public Host {
                 SDL_FreeSurface(from);
             }
         }
-        SDL_UpdateWindowSurface(window_);
+        // Only the band of the window that the changed rows reach goes to the display.
+        if (first_row == 0 && end_row == 200) {
+            SDL_UpdateWindowSurface(window_);
+        } else {
+            const int y0 = top + std::max(0, (first_row - 1) * picture.height / 200);
+            const int y1 =
+                top + std::min(picture.height, ((end_row + 1) * picture.height + 199) / 200);
+            const SDL_Rect band{0, y0, surface->w, y1 - y0};
+            SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+        }
+        if (frame_log_)
+            std::fprintf(frame_log_, "present %lld %lld %d %d\n", static_cast<long long>(real),
+                         static_cast<long long>(last_now_), first_row, end_row);
     }
 
     void show_in_title(const std::string& text) {
@@ -495,7 +621,8 @@ class WindowHost final : public Host {
         window_changed_ = true;
     }
 
-    void handle(const SDL_Event& e, const Screen& screen, Devices& devices) {
+    // True when the event gave the program a key.
+    bool handle(const SDL_Event& e, const Screen& screen, Devices& devices) {
         switch (e.type) {
             case SDL_QUIT:
                 throw HostStopped{};  // closing the window ends the program at once
@@ -510,37 +637,50 @@ class WindowHost final : public Host {
                     skip_text_ = false;
                     break;
                 }
+                bool any = false;
                 const Cp860Conversion c = utf8_to_cp860(e.text.text);
                 if (c.ok())
                     for (const char ch : c.bytes)
-                        if (static_cast<std::uint8_t>(ch) >= 32)
+                        if (static_cast<std::uint8_t>(ch) >= 32) {
                             devices.key_arrived({static_cast<std::uint8_t>(ch), 0});
-                break;
+                            any = true;
+                        }
+                if (any) log_key();
+                return any;
             }
             case SDL_KEYDOWN:
-                on_key_down(e.key, screen, devices);
-                break;
+                if (!on_key_down(e.key, screen, devices)) return false;
+                log_key();
+                return true;
             default:
                 break;
         }
+        return false;
     }
 
-    void on_key_down(const SDL_KeyboardEvent& k, const Screen& screen, Devices& devices) {
+    void log_key() {
+        if (frame_log_)
+            std::fprintf(frame_log_, "key %lld %lld\n", static_cast<long long>(real_micros()),
+                         static_cast<long long>(last_now_));
+    }
+
+    // True when the press went to the program.
+    bool on_key_down(const SDL_KeyboardEvent& k, const Screen& screen, Devices& devices) {
         skip_text_ = false;
         const SDL_Keycode sym = k.keysym.sym;
         const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
         if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && alt) {
             if (!k.repeat) toggle_fullscreen();
             skip_text_ = true;
-            return;
+            return false;
         }
         if (sym == SDLK_F11) {
             if (!k.repeat) toggle_fullscreen();
-            return;
+            return false;
         }
         if (sym == SDLK_F12) {
             if (!k.repeat) screenshot(screen);
-            return;
+            return false;
         }
         struct Map {
             SDL_Keycode sym;
@@ -587,8 +727,9 @@ class WindowHost final : public Host {
             devices.key_arrived(m.press);
             // With Num Lock on the keypad also types its digit: that text is not a key.
             if (m.keypad_digit && (k.keysym.mod & KMOD_NUM)) skip_text_ = true;
-            return;
+            return true;
         }
+        return false;
     }
 
     WindowSettings options_;
@@ -602,10 +743,17 @@ class WindowHost final : public Host {
     Micros title_until_ = 0;             // a message in the title until then
     std::unique_ptr<Speaker> speaker_;
     Clock::time_point start_;
+    // The longest emulated time runs ahead of real time with nothing to show.
+    static constexpr Micros longest_lead = 1000000;
+    Micros refresh_ = 16667;  // the display's refresh period
     Micros last_now_ = 0;
-    Micros offset_ = 0;
+    Micros offset_ = 0;  // emulated time minus real time
+    Micros debt_ = 0;    // emulated time gained by keys taken ahead of real time
     Micros last_present_ = -1000000;
+    Micros next_frame_ = 0;  // when the next frame is due
     Micros last_events_ = 0;
+    std::uint64_t seen_changes_ = ~std::uint64_t{0};  // the display's change count last looked at
+    std::FILE* frame_log_ = nullptr;
     DisplayMemory shown_{};
     int shown_mode_ = 0;
     bool window_changed_ = true;
