@@ -138,10 +138,9 @@ TEST(Options, ClockTextsAreCheckedWhole) {
 
 TEST(Options, TheUsageNamesEveryOption) {
     const std::string usage = usage_text();
-    for (const char* name :
-         {"--headless", "--script", "--fast", "--data", "--printer", "--mute", "--volume",
-          "--scale", "--scaling", "--fullscreen", "--sound-log", "--clock", "-h, --help",
-          "-V, --version", "F12"})
+    for (const char* name : {"--headless", "--script", "--fast", "--data", "--printer", "--mute",
+                             "--volume", "--scale", "--scaling", "--fullscreen", "--sound-log",
+                             "--clock", "-h, --help", "-V, --version", "F12"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "period_check.h"
 #include "machine/cp860.h"
+#include "period_check.h"
 
 namespace ondefica {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "period_check.h"
 #include "machine/cp860.h"
+#include "period_check.h"
 #include "topics/place_catalogue.h"
 
 namespace ondefica::topic_source {
