@@ -148,8 +148,9 @@ function distanceToLine(x, y, line) {
 }
 
 // The pixels of a channel, four-connected, from the first point of a pixel line to its
-// last, through pixels that `free` allows, keeping close to the line (cheapest path).
-function channel(line, free) {
+// last, through pixels that `free` allows, keeping close to the line (cheapest path);
+// pixels that `cheap` names cost little wherever they lie, so that the path takes them.
+function channel(line, free, cheap = () => false) {
     const [sx, sy] = line[0].map(Math.round);
     const [ex, ey] = line[line.length - 1].map(Math.round);
     const x0 = Math.min(sx, ex) - 8;
@@ -159,7 +160,7 @@ function channel(line, free) {
     const cost = new Float64Array(w * h).fill(Infinity);
     const from = new Int32Array(w * h).fill(-1);
     const done = new Uint8Array(w * h);
-    const step = (x, y) => 1 + 2 * distanceToLine(x, y, line) ** 2;
+    const step = (x, y) => (cheap(x, y) ? 0.5 : 1 + 2 * distanceToLine(x, y, line) ** 2);
     // An end that falls on a blocked pixel moves to the nearest free one.
     const freeNear = (px, py) => {
         let best = null;
@@ -304,6 +305,17 @@ export function renderPicture(fit, geo, recipe) {
     for (const name of layout.rivers ?? []) {
         for (const line of geo.rivers.get(name)) {
             for (const pl of projectLine(fit, line)) for (let i = 1; i < pl.length; i++) drawSegment(...pl[i - 1], ...pl[i], plotRiver);
+        }
+    }
+    // A river the recipe names as joined is one line from its mouth to its source: the
+    // pieces the shorelines give are linked along its course, through land and round the
+    // locators' circles.
+    for (const name of layout.joined_rivers ?? []) {
+        const course = recipe.rivers[name].course.map(([lat, lon]) => [lon, lat]);
+        const free = (x, y) => cls.inside(x, y) && cls.get(x, y) !== SEA && !clearPatch.has(y * width + x);
+        const drawn = (x, y) => cls.get(x, y) === LAND && out.get(x, y) === colours.river;
+        for (const pl of projectLine(fit, course, 0.05)) {
+            for (const [x, y] of channel(pl, free, drawn)) if (cls.get(x, y) === LAND) out.set(x, y, colours.river);
         }
     }
     // The corner that the place search's target takes its inside from stays background.

@@ -140,6 +140,8 @@ export function pictureReport(inputs, fit, drawn, stateAt) {
     let landPlaces = 0;
     let onLand = 0;
     const wrong = [];
+    const listedState = [];
+    const otherState = fit.layout.other_state ?? {};
     const offFeature = [];
     const onWater = [];
     for (const p of fit.points) {
@@ -162,10 +164,12 @@ export function pictureReport(inputs, fit, drawn, stateAt) {
             if (p.error <= 3) near++;
             const there = valid ? stateAt(pos.lon[k], pos.lat[k]) : null;
             const own = stateAt(real.lon, real.lat);
-            const same = there !== null && there === own;
+            // A place at sea is in its state when its point is at sea too.
+            const same = valid && there === own;
             if (same) rightState++;
+            else if (otherState[p.id]) listedState.push(p.id);
             else wrong.push(p.id);
-            stateText = `${there ?? 'sea'}${same ? '' : ` (real place: ${own ?? 'sea'})`}`;
+            stateText = `${there ?? 'sea'}${same ? '' : ` (real place: ${own ?? 'sea'})${otherState[p.id] ? ' [listed]' : ''}`}`;
             if (world && real.surface !== 'sea' && real.surface !== 'lake') {
                 landPlaces++;
                 const land = cls.inside(tx, ty) && cls.get(tx, ty) === LAND;
@@ -185,15 +189,15 @@ export function pictureReport(inputs, fit, drawn, stateAt) {
         const where = p.kind === 'marker' ? (inside ? 'on feature' : 'off feature') : inside ? 'inside' : 'OUTSIDE';
         lines.push(`  ${p.id.padEnd(6)} ${p.name.padEnd(24)} ${p.error.toFixed(1).padStart(5)} px ${Number.isNaN(km) ? '    -' : km.toFixed(0).padStart(5)} km  ${where.padEnd(11)} ${stateText}${p.elsewhere ? '  [elsewhere]' : ''}`);
     }
-    const summary = {file: fit.file, rows: rowCount, near, rightState, wrong, markers: rows.filter((r) => r.p.kind === 'marker').length, onFeature, offFeature, landPlaces, onLand, onWater, added: drawn.addedTotal, jump: jump.km};
+    const summary = {file: fit.file, rows: rowCount, near, rightState, listedState, wrong, markers: rows.filter((r) => r.p.kind === 'marker').length, onFeature, offFeature, landPlaces, onLand, onWater, added: drawn.addedTotal, jump: jump.km};
     return {lines, summary};
 }
 
 export function summaryLine(s) {
     const parts = [`${s.file}:`];
-    if (s.markers) {
-        parts.push(`rows within 3 px ${s.near} of ${s.rows}; land places on land ${s.onLand} of ${s.landPlaces}; relief markers on their feature ${s.onFeature} of ${s.markers};`);
-    } else parts.push(`rows in the state of their real place ${s.rightState} of ${s.rows}${s.wrong.length ? ` (not: ${s.wrong.join(' ')})` : ''};`);
+    if (s.markers) parts.push(`rows within 3 px ${s.near} of ${s.rows}; land places on land ${s.onLand} of ${s.landPlaces}; relief markers on their feature ${s.onFeature} of ${s.markers};`);
+    const listed = s.listedState.length ? `, listed in another ${s.listedState.length} (${s.listedState.join(' ')})` : '';
+    parts.push(`rows in the state of their real place ${s.rightState} of ${s.rows}${listed}${s.wrong.length ? ` (not: ${s.wrong.join(' ')})` : ''};`);
     parts.push(`land added ${s.added} px; largest jump ${s.jump.toFixed(0)} km`);
     return parts.join(' ');
 }

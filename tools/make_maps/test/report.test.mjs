@@ -24,6 +24,8 @@ test('the states of 1987 are found under their towns', () => {
         ["Sana'a", 44.21, 15.35, 'North Yemen'],
         ['Aden', 45.03, 12.8, 'South Yemen'],
         ['Lisbon, on the river bank', -9.14, 38.707, 'Portugal'],
+        ['Brandenburg Gate, on the eastern side', 13.3777, 52.5163, 'East Germany'],
+        ['Reichstag, on the western side', 13.3761, 52.5186, 'West Berlin'],
         ['the middle of the Atlantic', -30, 30, null],
     ];
     for (const [name, lon, lat, state] of cases) assert.equal(stateAt(lon, lat), state, name);
@@ -44,4 +46,14 @@ test('every relief marker that its cell allows has its feature inside or touchin
     const unlisted = summary.offFeature.filter((id) => !listed[id]);
     assert.deepEqual(unlisted, [], 'off their feature without a reason in the recipe');
     assert.equal(summary.markers, 58);
+});
+
+test('every row outside the state of its real place is listed with its reason, and only those', async () => {
+    const {built, inputs, geo} = await import('./pictures.mjs');
+    for (const [file, {fit, drawn}] of Object.entries(built)) {
+        const {summary} = pictureReport(inputs, fit, drawn, geo.stateAt);
+        assert.deepEqual(summary.wrong, [], `${file}: rows in another state without a reason in the recipe`);
+        const listed = Object.keys(inputs.recipe.pictures[file].other_state ?? {}).sort();
+        assert.deepEqual([...summary.listedState].sort(), listed, `${file}: rows listed in another state that are in their own`);
+    }
 });
