@@ -137,16 +137,36 @@ inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
 
 }  // namespace
 
+std::pair<int, int> PictureScaler::target_columns(int first_column, int end_column) const {
+    if (end_column < 0 || end_column > source_.width) end_column = source_.width;
+    first_column = std::max(first_column, 0);
+    int first = target_.width, end = 0;
+    for (int x = 0; x < target_.width; ++x) {
+        const Tap& t = across_[static_cast<std::size_t>(x)];
+        if (std::max(t.first, t.second) < first_column || std::min(t.first, t.second) >= end_column)
+            continue;
+        first = std::min(first, x);
+        end = x + 1;
+    }
+    return first < end ? std::pair{first, end} : std::pair{0, 0};
+}
+
 void PictureScaler::scale(const std::uint32_t* source, int source_pitch, std::uint32_t* target,
-                          int target_pitch, int first_row, int end_row) {
+                          int target_pitch, int first_row, int end_row, int first_column,
+                          int end_column) {
     if (end_row < 0 || end_row > source_.height) end_row = source_.height;
     first_row = std::max(first_row, 0);
     if (first_row >= end_row) return;
     const auto tw = static_cast<std::size_t>(target_.width);
+    const auto [x0, x1] = first_column <= 0 && (end_column < 0 || end_column >= source_.width)
+                              ? std::pair{0, target_.width}
+                              : target_columns(first_column, end_column);
+    if (x0 >= x1) return;
+    const auto from = static_cast<std::size_t>(x0), to = static_cast<std::size_t>(x1);
     for (int y = first_row; y < end_row; ++y) {
         const std::uint32_t* in = source + static_cast<std::ptrdiff_t>(y) * source_pitch;
         std::uint32_t* out = rows_.data() + static_cast<std::size_t>(y) * tw;
-        for (std::size_t x = 0; x < tw; ++x) {
+        for (std::size_t x = from; x < to; ++x) {
             const Tap& t = across_[x];
             out[x] = mix(in[t.first], in[t.second], t.w);
         }
@@ -159,9 +179,9 @@ void PictureScaler::scale(const std::uint32_t* source, int source_pitch, std::ui
         const std::uint32_t* b = rows_.data() + static_cast<std::size_t>(t.second) * tw;
         std::uint32_t* out = target + static_cast<std::ptrdiff_t>(y) * target_pitch;
         if (t.w == 0)
-            std::copy(a, a + tw, out);
+            std::copy(a + from, a + to, out + from);
         else
-            for (std::size_t x = 0; x < tw; ++x) out[x] = mix(a[x], b[x], t.w);
+            for (std::size_t x = from; x < to; ++x) out[x] = mix(a[x], b[x], t.w);
     }
 }
 

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ondefica {
@@ -62,10 +63,15 @@ class PictureScaler {
     PictureSize source() const { return source_; }
     PictureSize target() const { return target_; }
 
-    // Scales the source rows [first_row, end_row) and every target row they touch.
-    // Pitches are in pixels.
+    // Scales the source rows [first_row, end_row) and every target row they touch; of
+    // those, only the target columns that source columns [first_column, end_column) reach
+    // (end -1: to the right edge). Pitches are in pixels.
     void scale(const std::uint32_t* source, int source_pitch, std::uint32_t* target,
-               int target_pitch, int first_row = 0, int end_row = -1);
+               int target_pitch, int first_row = 0, int end_row = -1, int first_column = 0,
+               int end_column = -1);
+
+    // The target columns [first, end) that source columns [first_column, end_column) reach.
+    std::pair<int, int> target_columns(int first_column, int end_column) const;
 
     // The whole picture as a new image of the target size.
     std::vector<std::uint32_t> scaled(const std::vector<std::uint32_t>& source);

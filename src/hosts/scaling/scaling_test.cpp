@@ -144,6 +144,32 @@ TEST(PictureScaler, ChangedRowsAloneGiveTheWholePicture) {
     }
 }
 
+TEST(PictureScaler, ChangedColumnsAloneGiveTheWholePicture) {
+    // Two narrow bands far apart, as the closing curtain changes them, at a sharp and a
+    // whole-number size and smoothly.
+    const PictureSize source{640, 200};
+    for (const auto& [target, s] : {std::pair{PictureSize{1000, 750}, Scaling::sharp},
+                                    std::pair{PictureSize{1280, 1000}, Scaling::sharp},
+                                    std::pair{PictureSize{1000, 750}, Scaling::smooth}}) {
+        PictureScaler scaler;
+        scaler.configure(source, target, s);
+        auto in = picture_of(source, noise);
+        const auto tw = static_cast<std::size_t>(target.width);
+        std::vector<std::uint32_t> partial(tw * static_cast<std::size_t>(target.height));
+        scaler.scale(in.data(), 640, partial.data(), target.width);
+        for (const auto& [x0, x1] : {std::pair{88, 96}, std::pair{544, 552}}) {
+            for (int y = 0; y < 200; ++y)
+                for (int x = x0; x < x1; ++x) in[static_cast<std::size_t>(y * 640 + x)] ^= 0xFFFFFF;
+            scaler.scale(in.data(), 640, partial.data(), target.width, 0, 200, x0, x1);
+        }
+        PictureScaler whole;
+        whole.configure(source, target, s);
+        EXPECT_EQ(partial, whole.scaled(in)) << target.width;
+        const auto [first, end] = scaler.target_columns(88, 96);
+        EXPECT_LT(end - first, target.width / 10) << "a narrow band reaches few columns";
+    }
+}
+
 TEST(ScalingRule, Names) {
     EXPECT_EQ(scaling_named("sharp"), Scaling::sharp);
     EXPECT_EQ(scaling_named("integer"), Scaling::integer);

@@ -503,8 +503,10 @@ class WindowHost final : public Host {
         // Frames keep to a grid of refreshes while they come one a refresh.
         next_frame_ = real >= next_frame_ && real < next_frame_ + refresh_ ? next_frame_ + refresh_
                                                                            : real + refresh_;
-        // The rows that changed since the last frame: only they are scaled again.
+        // The rows that changed since the last frame, and the byte columns that changed in
+        // them: only they are scaled again.
         int first_row = 200, end_row = 0;
+        std::array<bool, display_row_bytes> column_changed{};
         for (int y = 0; y < 200; ++y) {
             const std::size_t at = display_row_offset(y);
             if (std::equal(shown_.begin() + at, shown_.begin() + at + display_row_bytes,
@@ -512,6 +514,8 @@ class WindowHost final : public Host {
                 continue;
             first_row = std::min(first_row, y);
             end_row = y + 1;
+            for (std::size_t b = 0; b < display_row_bytes; ++b)
+                if (shown_[at + b] != screen.memory()[at + b]) column_changed[b] = true;
         }
         const bool whole = screen.mode() != shown_mode_ || force;
         shown_ = screen.memory();
@@ -529,9 +533,31 @@ class WindowHost final : public Host {
             SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
             first_row = 0;
             end_row = 200;
+            column_changed.fill(true);
         }
         window_changed_ = false;
         if (first_row >= end_row) return;
+        // The changed columns as a few spans of source pixels (near ones joined); many
+        // spans are taken as the whole width.
+        std::vector<std::pair<int, int>> spans;
+        const int pixels_per_byte = screen.mode() == 1 ? 4 : 8;
+        for (int b = 0; b < static_cast<int>(display_row_bytes);) {
+            if (!column_changed[static_cast<std::size_t>(b)]) {
+                ++b;
+                continue;
+            }
+            int e = b + 1;
+            for (int gap = 0; e < static_cast<int>(display_row_bytes) && gap < 4; ++e) {
+                if (column_changed[static_cast<std::size_t>(e)])
+                    gap = 0;
+                else
+                    ++gap;
+            }
+            while (!column_changed[static_cast<std::size_t>(e - 1)]) --e;
+            spans.emplace_back(b * pixels_per_byte, e * pixels_per_byte);
+            b = e;
+        }
+        if (spans.size() > 4) spans = {{0, source.width}};
         display_pixels(screen, pixels_, first_row, end_row);
         const int left = (surface->w - picture.width) / 2, top = (surface->h - picture.height) / 2;
         // The scaler writes 0xRRGGBB pixels: straight into a surface of that layout, else
@@ -544,8 +570,9 @@ class WindowHost final : public Host {
             auto* base = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(surface->pixels) +
                                                           top * surface->pitch) +
                          left;
-            scaler_.scale(pixels_.data(), source.width, base, surface->pitch / 4, first_row,
-                          end_row);
+            for (const auto& [x0, x1] : spans)
+                scaler_.scale(pixels_.data(), source.width, base, surface->pitch / 4, first_row,
+                              end_row, x0, x1);
             SDL_UnlockSurface(surface);
         } else {
             scaled_.resize(static_cast<std::size_t>(picture.width) * picture.height);
@@ -560,15 +587,29 @@ class WindowHost final : public Host {
                 SDL_FreeSurface(from);
             }
         }
-        // Only the band of the window that the changed rows reach goes to the display.
-        if (first_row == 0 && end_row == 200) {
+        // Only the part of the window that the changed rows and columns reach goes to the
+        // display.
+        const bool all_columns =
+            spans.size() == 1 && spans[0].first == 0 && spans[0].second == source.width;
+        if (first_row == 0 && end_row == 200 && all_columns) {
             SDL_UpdateWindowSurface(window_);
         } else {
             const int y0 = top + std::max(0, (first_row - 1) * picture.height / 200);
             const int y1 =
                 top + std::min(picture.height, ((end_row + 1) * picture.height + 199) / 200);
-            const SDL_Rect band{0, y0, surface->w, y1 - y0};
-            SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+            std::vector<SDL_Rect> rects;
+            for (const auto& [x0, x1] : spans) {
+                if (all_columns) {
+                    rects.push_back({0, y0, surface->w, y1 - y0});
+                    break;
+                }
+                const auto [tx0, tx1] = scaler_.target_columns(x0, x1);
+                const int rx0 = std::max(0, left + tx0 - 1);
+                const int rx1 = std::min(surface->w, left + tx1 + 1);
+                if (rx0 < rx1) rects.push_back({rx0, y0, rx1 - rx0, y1 - y0});
+            }
+            if (!rects.empty())
+                SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
         }
         if (frame_log_)
             std::fprintf(frame_log_, "present %lld %lld %d %d\n", static_cast<long long>(real),
