@@ -109,7 +109,10 @@ bool write_window_place(const std::string& file, const WindowPlace& place) {
         if (!out.flush()) return false;
     }
     std::filesystem::rename(temporary, file, ec);
-    return !ec;
+    if (!ec) return true;
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    return false;
 }
 
 }  // namespace ondefica

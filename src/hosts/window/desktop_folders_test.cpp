@@ -110,6 +110,9 @@ TEST(DesktopFolders, WindowPlaceReadsBackAndRefusesDamage) {
         EXPECT_EQ(read_window_place(folder.file("damaged")), std::nullopt) << damaged;
     }
     EXPECT_EQ(read_window_place(folder.file("missing")), std::nullopt);
+    // A state folder that cannot be made (a file stands in its way) is a failure, told.
+    ASSERT_TRUE(folder.write("plain-file", "x"));
+    EXPECT_FALSE(write_window_place(folder.file("plain-file") + "/window", place));
 }
 
 }  // namespace

@@ -432,7 +432,11 @@ class WindowHost final : public Host {
         if (!window_ || place_file_.empty()) return;
         note_windowed_place();
         const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        write_window_place(place_file_, {windowed_.x, windowed_.y, windowed_.w, windowed_.h, full});
+        // Kept once, at the end of the run: a folder that cannot take it is said then.
+        if (!write_window_place(place_file_,
+                                {windowed_.x, windowed_.y, windowed_.w, windowed_.h, full}))
+            std::fprintf(stderr, "ondefica: the window's size and place cannot be kept in %s\n",
+                         place_file_.c_str());
     }
 
     // Sleeps until real time reaches `due`, taking the window's events meanwhile. A key ends
