@@ -151,6 +151,8 @@ int run_window(const HostOptions& options) {
     settings.mute = options.mute;
     settings.volume = options.volume;
     settings.title = tr("Onde Fica? - an atlas of the world's places");
+    settings.screenshot_saved = tr("screenshot saved as %s");
+    settings.screenshot_refused = tr("no screenshot: cannot write in %s");
     bool loaded = false;
     auto host = load_window(settings, loaded, error);
     if (!loaded) {

@@ -185,6 +185,13 @@ std::string shown_path(const std::string& path) {
     return path;
 }
 
+// A message with the path in place of its %s.
+std::string with_path(std::string message, const std::string& path) {
+    const auto at = message.find("%s");
+    if (at != std::string::npos) message.replace(at, 2, path);
+    return message;
+}
+
 // A guess at the window manager's frame before the window exists: a title bar.
 constexpr int frame_guess_top = 32;
 
@@ -630,7 +637,7 @@ class WindowHost final : public Host {
     void screenshot(const Screen& screen) {
         const auto folder = pictures_folder();
         if (!folder) {
-            show_in_title("no screenshot: no home folder");
+            show_in_title(with_path(options_.screenshot_refused, "~"));
             return;
         }
         const auto t = std::time(nullptr);
@@ -641,7 +648,7 @@ class WindowHost final : public Host {
         std::string error;
         const auto path = create_new_file(*folder, stem, ".png", error);
         if (!path) {
-            show_in_title("no screenshot: " + error);
+            show_in_title(with_path(options_.screenshot_refused, shown_path(*folder)));
             return;
         }
         std::vector<std::uint32_t> pixels;
@@ -653,10 +660,10 @@ class WindowHost final : public Host {
         if (!write_png(*path, image)) {
             std::error_code ec;
             std::filesystem::remove(*path, ec);
-            show_in_title("no screenshot: cannot write " + shown_path(*path));
+            show_in_title(with_path(options_.screenshot_refused, shown_path(*folder)));
             return;
         }
-        show_in_title("screenshot saved as " + shown_path(*path));
+        show_in_title(with_path(options_.screenshot_saved, shown_path(*path)));
     }
 
     void toggle_fullscreen() {
