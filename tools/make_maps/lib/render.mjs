@@ -109,6 +109,16 @@ export function classify(fit, geo) {
     // Land south of this latitude is left out (the world map's Antarctica, which its warp
     // would show along part of the bottom edge only).
     const southLimit = fit.layout.south_limit ?? -90;
+    // Land narrower than a pixel (a peninsula, a chain of islands) in the recipe's
+    // `thin_land` areas is land from a smaller share of its samples, so that its shape
+    // shows instead of breaking up: [{name, area: [west, east, south, north], share}].
+    const thin = (fit.layout.thin_land ?? []).map((t) => ({...t, area: [fit.wrap(t.area[0]), fit.wrap(t.area[1]), t.area[2], t.area[3]]}));
+    const landNeed = (k) => {
+        const lon = fit.wrap(pos.lon[k]);
+        const lat = pos.lat[k];
+        const t = thin.find(({area: [w, e, s, n]}) => lon >= w && lon <= e && lat >= s && lat <= n);
+        return t ? t.share : 0.5;
+    };
     const offsets = [];
     for (let j = 0; j < n; j++) for (let i = 0; i < n; i++) offsets.push([(i + 0.5) / n - 0.5, (j + 0.5) / n - 0.5]);
     const cls = new Canvas(width, 200);
@@ -128,7 +138,7 @@ export function classify(fit, geo) {
         const N = offsets.length;
         const sea = N - land - lake;
         landShare[k] = land / N;
-        cls.px[k] = lake >= lakeShare * N ? LAKE : 2 * land >= N ? LAND : lake > sea ? LAKE : SEA;
+        cls.px[k] = lake >= lakeShare * N ? LAKE : land > 0 && land >= landNeed(k) * N ? LAND : lake > sea ? LAKE : SEA;
     }
     return {cls, pos, landShare};
 }

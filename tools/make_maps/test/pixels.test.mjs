@@ -95,3 +95,35 @@ test('the straits are open', async (t) => {
         }
     }
 });
+
+// Thin land in the world map's thin_land areas is drawn whole: from the pixel under one
+// end of Honshu and of New Zealand's South Island, land reaches the pixel under the other.
+test('MUNDO.PIC: Honshu and the South Island drawn as one piece each', async (t) => {
+    const {cls} = built['MUNDO.PIC'].drawn;
+    const {fit} = built['MUNDO.PIC'];
+    const {LAND} = await import('../lib/render.mjs');
+    const pixel = (lon, lat) => fit.warp(fit.wrap(lon), lat).map(Math.round);
+    const connected = ([x0, y0], [x1, y1]) => {
+        const seen = new Set([y0 * cls.width + x0]);
+        const queue = [[x0, y0]];
+        while (queue.length) {
+            const [x, y] = queue.pop();
+            if (x === x1 && y === y1) return true;
+            for (const [dx, dy] of [[1, 0], [-1, 0], [0, 1], [0, -1], [1, 1], [1, -1], [-1, 1], [-1, -1]]) {
+                const k = (y + dy) * cls.width + x + dx;
+                if (!cls.inside(x + dx, y + dy) || seen.has(k) || cls.px[k] !== LAND) continue;
+                seen.add(k);
+                queue.push([x + dx, y + dy]);
+            }
+        }
+        return false;
+    };
+    for (const [name, a, b] of [['Honshu', [133.9, 34.9], [140.9, 40.3]], ['South Island', [167.5, -46.0], [173.5, -41.2]]]) {
+        await t.test(name, () => {
+            const pa = pixel(...a);
+            const pb = pixel(...b);
+            assert.equal(cls.get(...pa), LAND, `${a} not on land at ${pa}`);
+            assert.ok(connected(pa, pb), `no land from ${pa} to ${pb}`);
+        });
+    }
+});
