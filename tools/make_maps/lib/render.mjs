@@ -306,6 +306,17 @@ export function renderPicture(fit, geo, recipe) {
             for (const pl of projectLine(fit, line)) for (let i = 1; i < pl.length; i++) drawSegment(...pl[i - 1], ...pl[i], plot);
         }
     }
+    // Lake outlines: the land pixels that touch a lake take the coast's colour, so that
+    // lakes a pixel or two apart (the Great Lakes) read as lakes of their own.
+    if (layout.lake_outlines) {
+        const plot = onLand(colours.coast);
+        for (let y = 0; y < 200; y++) {
+            for (let x = 0; x < width; x++) {
+                const touches = [[1, 0], [-1, 0], [0, 1], [0, -1]].some(([dx, dy]) => cls.inside(x + dx, y + dy) && cls.get(x + dx, y + dy) === LAKE);
+                if (touches) plot(x, y);
+            }
+        }
+    }
     const plotShore = onLand(colours.lake);
     for (const line of layout.lake_shores === false ? [] : geo.shores) {
         if (!inArea(line, layout.area)) continue;

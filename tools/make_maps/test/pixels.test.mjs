@@ -3,7 +3,7 @@
 // where neighbouring pixels come from far-apart places.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import {built} from './pictures.mjs';
+import {built, inputs} from './pictures.mjs';
 import {largestJump, distanceKm} from '../lib/warp.mjs';
 import {SEA} from '../lib/render.mjs';
 
@@ -125,5 +125,36 @@ test('MUNDO.PIC: Honshu and the South Island drawn as one piece each', async (t)
             assert.equal(cls.get(...pa), LAND, `${a} not on land at ${pa}`);
             assert.ok(connected(pa, pb), `no land from ${pa} to ${pb}`);
         });
+    }
+});
+
+// On North America the Great Lakes are drawn each as water of its own: the water drawn
+// under one lake's middle does not reach, through water of the picture, another's. Erie
+// and Ontario, a pixel apart at Niagara, still touch there and are left out.
+test('AMERNOR.PIC: Superior, Michigan, Huron and Erie drawn apart', () => {
+    const {fit, drawn} = built['AMERNOR.PIC'];
+    const {canvas} = drawn;
+    const water = fit.layout.colours.lake;
+    const lakes = ['Lake Superior', 'Lake Michigan', 'Lake Huron', 'Lake Erie'];
+    const middle = Object.fromEntries(inputs.recipe.lakes.filter(([name]) => lakes.includes(name)).map(([name, lat, lon]) => [name, fit.warp(fit.wrap(lon), lat).map(Math.round)]));
+    const piece = ([x0, y0]) => {
+        const seen = new Set([y0 * canvas.width + x0]);
+        const queue = [[x0, y0]];
+        while (queue.length) {
+            const [x, y] = queue.pop();
+            for (const [dx, dy] of [[1, 0], [-1, 0], [0, 1], [0, -1]]) {
+                const k = (y + dy) * canvas.width + x + dx;
+                if (!canvas.inside(x + dx, y + dy) || seen.has(k) || canvas.px[k] !== water) continue;
+                seen.add(k);
+                queue.push([x + dx, y + dy]);
+            }
+        }
+        return seen;
+    };
+    for (const name of lakes) {
+        const [x, y] = middle[name];
+        assert.equal(canvas.get(x, y), water, `${name}: no water under its middle (${x}, ${y})`);
+        const p = piece([x, y]);
+        for (const other of lakes) if (other !== name) assert.ok(!p.has(middle[other][1] * canvas.width + middle[other][0]), `${name} runs into ${other}`);
     }
 });
