@@ -109,6 +109,16 @@ export function classify(fit, geo) {
     // Land south of this latitude is left out (the world map's Antarctica, which its warp
     // would show along part of the bottom edge only).
     const southLimit = fit.layout.south_limit ?? -90;
+    // Land narrower than a pixel (a peninsula, a chain of islands) in the recipe's
+    // `thin_land` areas is land from a smaller share of its samples, so that its shape
+    // shows instead of breaking up: [{name, area: [west, east, south, north], share}].
+    const thin = (fit.layout.thin_land ?? []).map((t) => ({...t, area: [fit.wrap(t.area[0]), fit.wrap(t.area[1]), t.area[2], t.area[3]]}));
+    const landNeed = (k) => {
+        const lon = fit.wrap(pos.lon[k]);
+        const lat = pos.lat[k];
+        const t = thin.find(({area: [w, e, s, n]}) => lon >= w && lon <= e && lat >= s && lat <= n);
+        return t ? t.share : 0.5;
+    };
     const offsets = [];
     for (let j = 0; j < n; j++) for (let i = 0; i < n; i++) offsets.push([(i + 0.5) / n - 0.5, (j + 0.5) / n - 0.5]);
     const cls = new Canvas(width, 200);
@@ -128,7 +138,7 @@ export function classify(fit, geo) {
         const N = offsets.length;
         const sea = N - land - lake;
         landShare[k] = land / N;
-        cls.px[k] = lake >= lakeShare * N ? LAKE : 2 * land >= N ? LAND : lake > sea ? LAKE : SEA;
+        cls.px[k] = lake >= lakeShare * N ? LAKE : land > 0 && land >= landNeed(k) * N ? LAND : lake > sea ? LAKE : SEA;
     }
     return {cls, pos, landShare};
 }
@@ -294,6 +304,17 @@ export function renderPicture(fit, geo, recipe) {
         for (const line of geo.borders) {
             if (!inArea(line, layout.area)) continue;
             for (const pl of projectLine(fit, line)) for (let i = 1; i < pl.length; i++) drawSegment(...pl[i - 1], ...pl[i], plot);
+        }
+    }
+    // Lake outlines: the land pixels that touch a lake take the coast's colour, so that
+    // lakes a pixel or two apart (the Great Lakes) read as lakes of their own.
+    if (layout.lake_outlines) {
+        const plot = onLand(colours.coast);
+        for (let y = 0; y < 200; y++) {
+            for (let x = 0; x < width; x++) {
+                const touches = [[1, 0], [-1, 0], [0, 1], [0, -1]].some(([dx, dy]) => cls.inside(x + dx, y + dy) && cls.get(x + dx, y + dy) === LAKE);
+                if (touches) plot(x, y);
+            }
         }
     }
     const plotShore = onLand(colours.lake);

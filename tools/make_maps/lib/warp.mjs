@@ -7,6 +7,47 @@ const rad = Math.PI / 180;
 // at its seam). The inverse gives null for a plane point that no longitude/latitude within
 // 180 degrees of the central meridian reaches: such a point lies off the picture's globe.
 export function makeProjection(layout) {
+    const base = baseProjection(layout);
+    return layout.west_zoom ? westZoom(base, layout.west_zoom) : base;
+}
+
+// A base projection whose plane is enlarged west of a pivot: a plane point p west of the
+// pivot c goes to c + (p - c) m(u), where m rises smoothly from 1 at the pivot's u to
+// `factor` over `ramp` degrees westward and stays there. East of the pivot the plane is
+// untouched, so a picture whose points all lie east of it keeps its fit; the land west of
+// the last point, which the fit alone would draw at the scale of the whole picture, is
+// drawn at about the scale of the places nearest it. The map folds nowhere: along u the
+// change is monotonic, so the inverse is found by bisection on u.
+function westZoom(base, zoom) {
+    const [cu, cv] = base.forward(zoom.lon, zoom.lat);
+    const ramp = zoom.ramp * rad;
+    const m = (u) => {
+        const t = Math.min(1, Math.max(0, (cu - u) / ramp));
+        return 1 + (zoom.factor - 1) * t * t * (3 - 2 * t);
+    };
+    const forward = (lon, lat) => {
+        const [u, v] = base.forward(lon, lat);
+        if (u >= cu) return [u, v];
+        const k = m(u);
+        return [cu + (u - cu) * k, cv + (v - cv) * k];
+    };
+    const inverse = (x, y) => {
+        if (x >= cu) return base.inverse(x, y);
+        // (u - cu) m(u) grows with u: bracket x - cu between u = cu + (x - cu) and cu.
+        let lo = cu + (x - cu);
+        let hi = cu;
+        for (let it = 0; it < 60; it++) {
+            const mid = 0.5 * (lo + hi);
+            if ((mid - cu) * m(mid) < x - cu) lo = mid;
+            else hi = mid;
+        }
+        const u = 0.5 * (lo + hi);
+        return base.inverse(u, cv + (y - cv) / m(u));
+    };
+    return {forward, inverse, lon0: base.lon0};
+}
+
+function baseProjection(layout) {
     const lon0 = layout.lon0 ?? 0;
     const within = (lon, lat) => (Math.abs(lon - lon0) <= 180 && Math.abs(lat) <= 90 ? [lon, lat] : null);
     switch (layout.type) {

@@ -3,6 +3,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import {foldCheck} from '../lib/fit.mjs';
+import {makeProjection} from '../lib/warp.mjs';
 import {inputs, built} from './pictures.mjs';
 
 const {recipe, places} = inputs;
@@ -81,4 +82,36 @@ test('every locator disc lies on land of the map, or is listed with its reason',
         // Only the listed discs add land that the geography does not give.
         for (const [k, id] of drawn.addedLand) assert.ok(listed[id], `${file}: land added at (${k % fit.layout.width}, ${Math.floor(k / fit.layout.width)}) for ${id}`);
     }
+});
+
+// Each picture's base projection (the Asia map's with its western enlargement) is undone
+// exactly by its inverse over the picture's area, and the enlargement leaves the plane east
+// of its pivot as the plain projection has it, so that the fitted points keep their places.
+test('the base projections are inverted exactly', async (t) => {
+    for (const [file, layout] of Object.entries(recipe.pictures)) {
+        await t.test(file, () => {
+            const projection = makeProjection(layout.projection);
+            const [w, e, s, n] = layout.area;
+            for (let i = 0; i <= 40; i++) {
+                for (let j = 0; j <= 40; j++) {
+                    const lon = w + ((e - w) * i) / 40;
+                    const lat = Math.max(-85, Math.min(85, s + ((n - s) * j) / 40));
+                    if (Math.abs(lon - projection.lon0) >= 179.5) continue;
+                    const back = projection.inverse(...projection.forward(lon, lat));
+                    assert.ok(back, `(${lon}, ${lat}) has no inverse`);
+                    assert.ok(Math.abs(back[0] - lon) < 1e-6 && Math.abs(back[1] - lat) < 1e-6, `(${lon}, ${lat}) comes back as (${back[0]}, ${back[1]})`);
+                }
+            }
+        });
+    }
+    await t.test('the western enlargement', () => {
+        const {west_zoom: zoom, ...plain} = recipe.pictures['ASIA.PIC'].projection;
+        assert.ok(zoom, 'the Asia map names its western enlargement');
+        const zoomed = makeProjection({...plain, west_zoom: zoom});
+        const base = makeProjection(plain);
+        for (const p of fits['ASIA.PIC'].points) assert.deepEqual(zoomed.forward(p.lon, p.lat), base.forward(p.lon, p.lat), `${p.id} ${p.name} lies west of the pivot`);
+        // West of the pivot a degree takes more of the plane than in the plain projection.
+        const span = (p, lon, lat) => Math.hypot(...p.forward(lon + 1, lat).map((c, k) => c - p.forward(lon, lat)[k]));
+        for (const [lon, lat] of [[40, 42], [50, 40], [30, 30]]) assert.ok(span(zoomed, lon, lat) > 1.3 * span(base, lon, lat), `(${lon}, ${lat}) not enlarged`);
+    });
 });

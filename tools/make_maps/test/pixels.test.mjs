@@ -3,7 +3,7 @@
 // where neighbouring pixels come from far-apart places.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import {built} from './pictures.mjs';
+import {built, inputs} from './pictures.mjs';
 import {largestJump, distanceKm} from '../lib/warp.mjs';
 import {SEA} from '../lib/render.mjs';
 
@@ -93,5 +93,68 @@ test('the straits are open', async (t) => {
                 assert.ok(reached, `the sea at (${from}) does not reach the sea at (${to})`);
             });
         }
+    }
+});
+
+// Thin land in the world map's thin_land areas is drawn whole: from the pixel under one
+// end of Honshu and of New Zealand's South Island, land reaches the pixel under the other.
+test('MUNDO.PIC: Honshu and the South Island drawn as one piece each', async (t) => {
+    const {cls} = built['MUNDO.PIC'].drawn;
+    const {fit} = built['MUNDO.PIC'];
+    const {LAND} = await import('../lib/render.mjs');
+    const pixel = (lon, lat) => fit.warp(fit.wrap(lon), lat).map(Math.round);
+    const connected = ([x0, y0], [x1, y1]) => {
+        const seen = new Set([y0 * cls.width + x0]);
+        const queue = [[x0, y0]];
+        while (queue.length) {
+            const [x, y] = queue.pop();
+            if (x === x1 && y === y1) return true;
+            for (const [dx, dy] of [[1, 0], [-1, 0], [0, 1], [0, -1], [1, 1], [1, -1], [-1, 1], [-1, -1]]) {
+                const k = (y + dy) * cls.width + x + dx;
+                if (!cls.inside(x + dx, y + dy) || seen.has(k) || cls.px[k] !== LAND) continue;
+                seen.add(k);
+                queue.push([x + dx, y + dy]);
+            }
+        }
+        return false;
+    };
+    for (const [name, a, b] of [['Honshu', [133.9, 34.9], [140.9, 40.3]], ['South Island', [167.5, -46.0], [173.5, -41.2]]]) {
+        await t.test(name, () => {
+            const pa = pixel(...a);
+            const pb = pixel(...b);
+            assert.equal(cls.get(...pa), LAND, `${a} not on land at ${pa}`);
+            assert.ok(connected(pa, pb), `no land from ${pa} to ${pb}`);
+        });
+    }
+});
+
+// On North America the Great Lakes are drawn each as water of its own: the water drawn
+// under one lake's middle does not reach, through water of the picture, another's. Erie
+// and Ontario, a pixel apart at Niagara, still touch there and are left out.
+test('AMERNOR.PIC: Superior, Michigan, Huron and Erie drawn apart', () => {
+    const {fit, drawn} = built['AMERNOR.PIC'];
+    const {canvas} = drawn;
+    const water = fit.layout.colours.lake;
+    const lakes = ['Lake Superior', 'Lake Michigan', 'Lake Huron', 'Lake Erie'];
+    const middle = Object.fromEntries(inputs.recipe.lakes.filter(([name]) => lakes.includes(name)).map(([name, lat, lon]) => [name, fit.warp(fit.wrap(lon), lat).map(Math.round)]));
+    const piece = ([x0, y0]) => {
+        const seen = new Set([y0 * canvas.width + x0]);
+        const queue = [[x0, y0]];
+        while (queue.length) {
+            const [x, y] = queue.pop();
+            for (const [dx, dy] of [[1, 0], [-1, 0], [0, 1], [0, -1]]) {
+                const k = (y + dy) * canvas.width + x + dx;
+                if (!canvas.inside(x + dx, y + dy) || seen.has(k) || canvas.px[k] !== water) continue;
+                seen.add(k);
+                queue.push([x + dx, y + dy]);
+            }
+        }
+        return seen;
+    };
+    for (const name of lakes) {
+        const [x, y] = middle[name];
+        assert.equal(canvas.get(x, y), water, `${name}: no water under its middle (${x}, ${y})`);
+        const p = piece([x, y]);
+        for (const other of lakes) if (other !== name) assert.ok(!p.has(middle[other][1] * canvas.width + middle[other][0]), `${name} runs into ${other}`);
     }
 });
