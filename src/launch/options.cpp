@@ -6,6 +6,7 @@
 #include <ctime>
 #include <sstream>
 
+#include "hosts/scaling/scaling.h"
 #include "launch/language.h"
 
 namespace ondefica {
@@ -62,6 +63,13 @@ bool set_switch(HostOptions& o, const std::string& v) {
     return on.has_value();
 }
 
+template <int HostOptions::*field, long low, long high>
+bool set_whole(HostOptions& o, const std::string& v) {
+    const auto n = whole_number(v, low, high);
+    if (n) o.*field = static_cast<int>(*n);
+    return n.has_value();
+}
+
 template <std::string HostOptions::*field>
 bool set_text(HostOptions& o, const std::string& v) {
     o.*field = v;
@@ -92,23 +100,13 @@ const OptionRow option_rows[] = {
      N_("where printing goes: a file or device, raw:PATH, pdf:PATH, lp[:QUEUE]")},
     {"mute", 0, nullptr, true, set_switch<&HostOptions::mute>, N_("yes or no"),
      N_("no sound (timing kept)")},
-    {"volume", 0, "0-100", true,
-     [](HostOptions& o, const std::string& v) {
-         const auto n = whole_number(v, 0, 100);
-         if (n) o.volume = static_cast<int>(*n);
-         return n.has_value();
-     },
+    {"volume", 0, "0-100", true, set_whole<&HostOptions::volume, 0, 100>,
      N_("a whole number from 0 to 100"), N_("loudness of the speaker (default 50)")},
-    {"scale", 0, "N", true,
-     [](HostOptions& o, const std::string& v) {
-         const auto n = whole_number(v, 1, 16);
-         if (n) o.scale = static_cast<int>(*n);
-         return n.has_value();
-     },
+    {"scale", 0, "N", true, set_whole<&HostOptions::scale, 1, 16>,
      N_("a whole number from 1 to 16"), N_("a window N x 200 pixels high (at least 640x480)")},
     {"scaling", 0, N_("HOW"), true,
      [](HostOptions& o, const std::string& v) {
-         if (v != "sharp" && v != "integer" && v != "smooth") return false;
+         if (!scaling_named(v)) return false;
          o.scaling = v;
          return true;
      },

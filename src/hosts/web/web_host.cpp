@@ -171,7 +171,10 @@ void WebHost::present(const Screen& screen, bool force) {
     const Micros real = real_micros();
     if (!force && !space_changed_ && real - last_present_ < 16000) return;
     last_present_ = real;
-    const bool changed = screen.mode() != shown_mode_ || screen.memory() != shown_;
+    // The memory is compared only when something has written to it since the last look.
+    const bool written = screen.changes() != seen_changes_;
+    seen_changes_ = screen.changes();
+    const bool changed = screen.mode() != shown_mode_ || (written && screen.memory() != shown_);
     if (!force && !changed && !space_changed_) return;
     if (changed) last_change_ = real;
     space_changed_ = false;
@@ -182,9 +185,12 @@ void WebHost::present(const Screen& screen, bool force) {
     if (picture.width <= 0 || picture.height <= 0) return;
     if (scaler_.source() != source || scaler_.target() != picture)
         scaler_.configure(source, picture, Scaling::sharp);
-    const RgbImage image = display_image(screen.memory(), screen.mode());
+    pixels_.resize(static_cast<std::size_t>(source.width) * source.height);
+    for (int y = 0; y < source.height; ++y)
+        display_row(screen.memory(), screen.mode(), y,
+                    pixels_.data() + static_cast<std::size_t>(y) * source.width);
     scaled_.resize(static_cast<std::size_t>(picture.width) * picture.height);
-    scaler_.scale(image.pixels.data(), source.width, scaled_.data(), picture.width);
+    scaler_.scale(pixels_.data(), source.width, scaled_.data(), picture.width);
     // The canvas takes red, green, blue and alpha bytes in that order.
     for (std::uint32_t& p : scaled_)
         p = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);

@@ -64,7 +64,9 @@ class WebHost final : public Host {
     PictureSize space_{1280, 1000};
     bool space_changed_ = false;
     PictureScaler scaler_;
+    std::vector<std::uint32_t> pixels_;  // the display as 0xRRGGBB pixels
     std::vector<std::uint32_t> scaled_;
+    std::uint64_t seen_changes_ = ~std::uint64_t{0};  // the display's change count last looked at
     DisplayMemory shown_{};
     int shown_mode_ = 0;
 };

@@ -508,14 +508,8 @@ class WindowHost final : public Host {
     void present(const Screen& screen, bool force) {
         const Micros real = real_micros();
         seen_changes_ = screen.changes();
-        const bool changed = screen.mode() != shown_mode_ || screen.memory() != shown_;
-        if (!force && !changed && !window_changed_) return;
-        last_present_ = real;
-        // Frames keep to a grid of refreshes while they come one a refresh.
-        next_frame_ = real >= next_frame_ && real < next_frame_ + refresh_ ? next_frame_ + refresh_
-                                                                           : real + refresh_;
         // The rows that changed since the last frame, and the byte columns that changed in
-        // them: only they are scaled again.
+        // them: only they are scaled again. One pass over the memory tells both.
         int first_row = 200, end_row = 0;
         std::array<bool, display_row_bytes> column_changed{};
         for (int y = 0; y < 200; ++y) {
@@ -528,6 +522,12 @@ class WindowHost final : public Host {
             for (std::size_t b = 0; b < display_row_bytes; ++b)
                 if (shown_[at + b] != screen.memory()[at + b]) column_changed[b] = true;
         }
+        const bool changed = screen.mode() != shown_mode_ || first_row < end_row;
+        if (!force && !changed && !window_changed_) return;
+        last_present_ = real;
+        // Frames keep to a grid of refreshes while they come one a refresh.
+        next_frame_ = real >= next_frame_ && real < next_frame_ + refresh_ ? next_frame_ + refresh_
+                                                                           : real + refresh_;
         const bool whole = screen.mode() != shown_mode_ || force;
         shown_ = screen.memory();
         shown_mode_ = screen.mode();
