@@ -38,9 +38,9 @@ for tool in Xvfb openbox xdotool wmctrl hyperfine; do
 done
 
 scratch=$(mktemp -d)
-pids=()
+source scripts/lib/desktop.sh
 cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  stop_desktop
   if [[ -d $scratch/base ]]; then git -C "$repo" worktree remove --force "$scratch/base" || true; fi
   rm -rf "$scratch"
 }
@@ -66,14 +66,7 @@ base_build=$(cd "$base_build" && pwd)
 names=(this base)
 declare -A folder=([this]=$build [base]=$base_build)
 
-display=:$((500 + RANDOM % 400))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.5
+start_desktop 1280x1024
 
 now_us() { echo $(( $(date +%s%N) / 1000 )); }
 # Follows the program's threads every 50 ms, so that a thread that ends (the sound device's,

@@ -56,15 +56,9 @@ LANG=pt_PT.UTF-8 /usr/bin/ondefica --help | grep -q "Utilização" || fail "no P
 # Started as a desktop starts it: from its desktop entry, on an X display with a window
 # manager (skipped without Xvfb); a screenshot of the window is left in the build folder.
 if command -v Xvfb >/dev/null && command -v gtk-launch >/dev/null && command -v openbox >/dev/null; then
-  display=:$((500 + RANDOM % 400))
-  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb=$!
-  trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-  export DISPLAY=$display
-  for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-  openbox >/dev/null 2>&1 &
-  wm=$!
-  trap 'kill $wm $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+  source scripts/lib/desktop.sh
+  trap 'stop_desktop; rm -rf "$work"' EXIT
+  start_desktop 1280x1024
   HOME=$work XDG_CONFIG_HOME=$work/config SDL_AUDIODRIVER=dummy gtk-launch ondefica
   win=
   for _ in $(seq 100); do
@@ -80,7 +74,7 @@ if command -v Xvfb >/dev/null && command -v gtk-launch >/dev/null && command -v 
   for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$pid" 2>/dev/null && fail "closing the window did not end the program"
   echo "started from the desktop entry: $build/desktop-start.png"
-  kill $wm $xvfb 2>/dev/null || true
+  stop_desktop
   unset DISPLAY
 fi
 "${sudo_cmd[@]}" dpkg --purge ondefica

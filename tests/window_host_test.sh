@@ -11,17 +11,11 @@ out=${3:-$(mktemp -d)}
 for tool in Xvfb xdotool openbox wmctrl; do
   command -v $tool >/dev/null || { echo "no $tool: skipped"; exit 77; }
 done
-display=:$((90 + RANDOM % 400))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; kill $app 2>/dev/null' EXIT
-export DISPLAY=$display
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
-# A window manager, so that closing a window is the polite request a user's close is.
-openbox >/dev/null 2>&1 &
-wm=$!
-trap 'kill $xvfb $wm 2>/dev/null; kill $app 2>/dev/null' EXIT
-for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
+# A desktop of its own, with a window manager, so that closing a window is the polite
+# request a user's close is.
+source "$(dirname "$0")/../scripts/lib/desktop.sh"
+trap 'stop_desktop; kill $app 2>/dev/null' EXIT
+start_desktop 1024x768
 fail() { echo "FAIL: $*"; exit 1; }
 # The run's own home and folders: no state or pictures of the user's are read or written.
 export HOME=$out/home XDG_CONFIG_HOME=$out/home/config XDG_STATE_HOME=$out/home/state
