@@ -97,8 +97,9 @@ test('the straits are open', async (t) => {
 });
 
 // Thin land in the world map's thin_land areas is drawn whole: from the pixel under one
-// end of Honshu and of New Zealand's South Island, land reaches the pixel under the other.
-test('MUNDO.PIC: Honshu and the South Island drawn as one piece each', async (t) => {
+// end of Honshu and of New Zealand's South Island, land reaches the pixel under the other;
+// Italy's toe reaches from Basilicata down to Vibo Valentia, opposite Sicily.
+test('MUNDO.PIC: Honshu, the South Island and Calabria drawn as one piece each', async (t) => {
     const {cls} = built['MUNDO.PIC'].drawn;
     const {fit} = built['MUNDO.PIC'];
     const {LAND} = await import('../lib/render.mjs');
@@ -118,7 +119,7 @@ test('MUNDO.PIC: Honshu and the South Island drawn as one piece each', async (t)
         }
         return false;
     };
-    for (const [name, a, b] of [['Honshu', [133.9, 34.9], [140.9, 40.3]], ['South Island', [167.5, -46.0], [173.5, -41.2]]]) {
+    for (const [name, a, b] of [['Honshu', [133.9, 34.9], [140.9, 40.3]], ['South Island', [167.5, -46.0], [173.5, -41.2]], ['Calabria', [15.8, 40.64], [16.1, 38.67]]]) {
         await t.test(name, () => {
             const pa = pixel(...a);
             const pb = pixel(...b);
