@@ -108,11 +108,7 @@ run_once() {
   follow_threads $app "$stats" &
   local follower=$!
   local win=
-  for _ in $(seq 200); do
-    win=$(xdotool search --name "Onde Fica" 2>/dev/null | head -1) && [[ -n $win ]] && break
-    sleep 0.01
-  done
-  [[ -n $win ]] || { echo "no window" >&2; kill $app; return 1; }
+  wait_window 2 || { echo "no window" >&2; kill $app; return 1; }
   # The title's opening: its animation ends about 3.35 s after the start.
   local a b t0 t1
   sleep 0.06; read -r t0 a _ <"$stats"

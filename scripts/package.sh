@@ -60,13 +60,7 @@ if command -v Xvfb >/dev/null && command -v gtk-launch >/dev/null && command -v 
   trap 'stop_desktop; rm -rf "$work"' EXIT
   start_desktop 1280x1024
   HOME=$work XDG_CONFIG_HOME=$work/config SDL_AUDIODRIVER=dummy gtk-launch ondefica
-  win=
-  for _ in $(seq 100); do
-    win=$(xdotool search --name "Onde Fica" 2>/dev/null | head -1) || true
-    [[ -n "$win" ]] && break
-    sleep 0.1
-  done
-  [[ -n "$win" ]] || fail "no window from the desktop entry"
+  wait_window 10 || fail "no window from the desktop entry"
   sleep 3
   import -window root "$build/desktop-start.png"
   pid=$(xdotool getwindowpid "$win")

@@ -9,7 +9,7 @@ if [[ "${1:-}" == "--runtime" ]]; then
   packages=(cmake g++ make pkg-config libsdl2-dev libcairo2-dev libpng-dev gettext fonts-dejavu-core)
 elif [[ "${1:-}" == "--packages" ]]; then
   shift
-  packages=("$@")  # just these (scripts/web.sh)
+  packages=("$@")  # just these (scripts/web.sh, tools/make_maps/setup.sh)
 fi
 missing=()
 for p in "${packages[@]}"; do

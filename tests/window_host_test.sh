@@ -53,12 +53,7 @@ start() {
   SDL_AUDIODRIVER=dummy ONDEFICA_FRAME_LOG=$frames "$binary" --data "$data" "$@" \
     2>"$out/stderr.txt" &
   app=$!
-  for _ in $(seq 100); do
-    win=$(xdotool search --name "Onde Fica" 2>/dev/null | head -1)
-    [[ -n "$win" ]] && return 0
-    sleep 0.05
-  done
-  fail "no window appeared"
+  wait_window 5 || fail "no window appeared"
 }
 # CPU nanoseconds and time slices (wake-ups) of all the program's threads.
 schedstat() { cat /proc/"$app"/task/*/schedstat | awk '{t += $1; n += $3} END {print t, n}'; }

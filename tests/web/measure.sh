@@ -9,20 +9,16 @@ here=$(dirname "$0")
 echo "== page"
 (cd "$here" && node measure.mjs "$page" "$seconds")
 
-echo "== window host (Xvfb)"
-display=:$((500 + RANDOM % 400))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+echo "== window host (Xvfb with openbox)"
+source "$here/../../scripts/lib/desktop.sh"
 app=
-trap 'kill $xvfb 2>/dev/null; [[ -n $app ]] && kill $app 2>/dev/null; true' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+trap 'stop_desktop; [[ -n $app ]] && kill $app 2>/dev/null; true' EXIT
+start_desktop 1280x1024
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 t0=$(now_ms)
 SDL_AUDIODRIVER=dummy "$binary" --data "$data" --scale 3 2>/dev/null &
 app=$!
-win=
-while [[ -z "$win" ]]; do win=$(xdotool search --name "Onde Fica" 2>/dev/null | head -1 || true); sleep 0.01; done
+wait_window 10 || { echo "no window" >&2; exit 1; }
 first=$(( $(now_ms) - t0 ))
 # The title's prompt: the last change of the window's picture before it stands still.
 last=$(now_ms) previous= changed=$last

@@ -17,5 +17,5 @@ for picture in MUNDO.PIC EUROPA.PIC AFRICA.PIC AMERNOR.PIC AMERSUL.PIC ASIA.PIC;
         status=1
     fi
 done
-(cd "$here" && node --test test/) || status=1
+(cd "$here" && node --test test/all.mjs) || status=1
 exit $status

@@ -16,7 +16,7 @@ import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {loadInputs} from './lib/sources.mjs';
 import {foldCheck} from './lib/fit.mjs';
-import {landGrid, lakeGrid, keepLakes, lakeShores, borderLines, riverLines, selectRiver} from './lib/geo.mjs';
+import {landGrid, lakeGrid, keepLakes, lakeShores, borderLines, readBorders, riverLines, selectRiver} from './lib/geo.mjs';
 import {buildPicture} from './lib/build.mjs';
 import {Canvas, encodePicture, encodePng, previewPixels} from './lib/image.mjs';
 import {states1987, pictureReport, summaryLine} from './lib/report.mjs';
@@ -33,11 +33,12 @@ export function loadGeography(recipe, workDir) {
     const detail = recipe.shorelines ?? 'l';
     const allLakes = lakeGrid(res, workDir, detail);
     const lakes = keepLakes(allLakes, recipe.lakes.map(([name, lat, lon]) => [lon, lat, name]));
-    const borders = borderLines(bordersFile);
+    const then = readBorders(bordersFile);
+    const borders = borderLines(then);
     const lines = riverLines(recipe.river_levels, detail);
     const rivers = new Map();
     for (const [name, r] of Object.entries(recipe.rivers)) rivers.set(name, selectRiver(lines, r.course, r.buffer));
-    return {land, lakes, shores: lakeShores(lakes, land, detail), borders, rivers, stateAt: states1987(bordersFile)};
+    return {land, lakes, shores: lakeShores(lakes, land, detail), borders, rivers, stateAt: states1987(then)};
 }
 
 function debugPreview(fit, canvas) {

@@ -9,12 +9,13 @@
 import {fitPicture, foldCheck} from './fit.mjs';
 import {renderPicture, discClear, LAND} from './render.mjs';
 import {jacobian} from './warp.mjs';
+import {standsOnLand} from './sources.mjs';
 
 // Places whose disc must lie on land: catalogue rows standing on land, a coast or a river,
 // on the continent pictures, unless the recipe lists them under painted_discs (their disc
 // is painted as land, for the reason given there).
 export function needsLandDisc(fit, p) {
-    return fit.layout.mode === 1 && p.kind === 'row' && ['land', 'coast', 'river'].includes(p.surface) && !(fit.layout.painted_discs ?? {})[p.id];
+    return fit.layout.mode === 1 && p.kind === 'row' && standsOnLand(p) && !(fit.layout.painted_discs ?? {})[p.id];
 }
 
 // Places that must stand on land: those with a disc on a continent picture; on the world
@@ -22,7 +23,7 @@ export function needsLandDisc(fit, p) {
 // anchors there.
 function needsLand(fit, p) {
     if (fit.layout.mode === 1) return needsLandDisc(fit, p);
-    return (fit.layout.fit.anchor_rounds ?? 0) > 0 && p.kind === 'row' && ['land', 'coast', 'river'].includes(p.surface);
+    return (fit.layout.fit.anchor_rounds ?? 0) > 0 && p.kind === 'row' && standsOnLand(p);
 }
 
 // Whether the land under a place is enough: its whole disc on a continent picture, its

@@ -8,7 +8,7 @@ import * as topojson from 'topojson-client';
 
 const require = createRequire(import.meta.url);
 
-function atlas(name) {
+export function atlas(name) {
     return JSON.parse(fs.readFileSync(require.resolve(`world-atlas/${name}`), 'utf8'));
 }
 
@@ -106,10 +106,9 @@ export function landGrid(res) {
 // National borders as they stood in the year the recipe's border file describes: today's
 // countries that then formed one state are merged (the line between them is left out),
 // and the lines that today's data no longer has are added from the file. Each border is a
-// list of longitude/latitude points.
-export function borderLines(bordersFile) {
+// list of longitude/latitude points. then: the border file as readBorders gives it.
+export function borderLines(then) {
     const topo = atlas('countries-50m.json');
-    const then = readBorders(bordersFile);
     const state = (g) => then.stateOf.get(g.properties.name) ?? g.properties.name;
     const mesh = topojson.mesh(topo, topo.objects.countries, (a, b) => a !== b && state(a) !== state(b));
     return [...mesh.coordinates, ...then.lines.map((l) => l.points.map(([lon, lat]) => [lon, lat]))];

@@ -3,6 +3,7 @@
 // locator's blinking marker needs around each place.
 import {Canvas} from './image.mjs';
 import {pixelPositions} from './warp.mjs';
+import {standsOnLand} from './sources.mjs';
 
 export const SEA = 0;
 export const LAND = 1;
@@ -232,18 +233,18 @@ export function renderPicture(fit, geo, recipe) {
     // other place is fitted so that its disc lies on land of the real coast.
     const clearPatch = new Set();
     const lakePatch = new Set();
+    const painted = (p) => Boolean((layout.painted_discs ?? {})[p.id] || fit.painted?.has(p.id));
     if (layout.mode === 1) {
-        const listed = layout.painted_discs ?? {};
         const landDiscs = new Set();
         for (const p of fit.points) {
-            if (p.kind === 'row' && p.surface !== 'lake' && p.surface !== 'sea') for (const [x, y] of markerFootprint(p.x, p.y)) landDiscs.add(y * width + x);
+            if (p.kind === 'row' && standsOnLand(p)) for (const [x, y] of markerFootprint(p.x, p.y)) landDiscs.add(y * width + x);
         }
         for (const p of fit.points) {
             if (p.kind !== 'row') continue;
             if (p.surface === 'lake') for (const [x, y] of lakeFootprint(p.x, p.y, landDiscs, width)) lakePatch.add(y * width + x);
-            else if (p.surface !== 'sea') {
+            else if (standsOnLand(p)) {
                 for (const [x, y] of markerFootprint(p.x, p.y)) clearPatch.add(y * width + x);
-                if (!listed[p.id] && !fit.painted?.has(p.id)) continue;
+                if (!painted(p)) continue;
                 for (let dy = -2; dy <= 2; dy++) {
                     for (let dx = -2; dx <= 2; dx++) {
                         if (Math.abs(dx) + Math.abs(dy) >= 4 || !cls.inside(p.x + dx, p.y + dy)) continue;
@@ -270,7 +271,7 @@ export function renderPicture(fit, geo, recipe) {
     // Land that the geography does not give, per place whose disc was painted.
     const addedLand = new Map();
     for (const p of fit.points) {
-        if (p.kind !== 'row' || !((layout.painted_discs ?? {})[p.id] || fit.painted?.has(p.id))) continue;
+        if (p.kind !== 'row' || !painted(p)) continue;
         for (let dy = -2; dy <= 2; dy++) {
             for (let dx = -2; dx <= 2; dx++) {
                 const k = (p.y + dy) * width + p.x + dx;
@@ -343,5 +344,5 @@ export function renderPicture(fit, geo, recipe) {
     for (const [x0, y0, x1, y1] of layout.clear ?? []) {
         for (let y = y0; y <= y1; y++) for (let x = x0; x <= x1; x++) out.set(x, y, 0);
     }
-    return {canvas: out, cls, natural, pos, landShare, addedLand, addedTotal};
+    return {canvas: out, cls, pos, landShare, addedLand, addedTotal};
 }

@@ -3,17 +3,11 @@
 // row: within its tolerance; a marker: its feature inside or touching the numbered box),
 // and the state of 1987 found under the table point beside the state of the real place;
 // per picture the land added and the largest jump between neighbouring pixels.
-import fs from 'node:fs';
-import {createRequire} from 'node:module';
 import * as topojson from 'topojson-client';
-import {readBorders} from './geo.mjs';
+import {atlas} from './geo.mjs';
 import {distanceKm, largestJump} from './warp.mjs';
 import {LAND, SEA} from './render.mjs';
-import {markerBox} from './sources.mjs';
-
-export {markerBox};
-
-const require = createRequire(import.meta.url);
+import {markerBox, standsOnLand} from './sources.mjs';
 
 function ringContains(ring, lon, lat) {
     let inside = false;
@@ -45,10 +39,10 @@ function westOfLine(points, lon, lat) {
 
 // The states of 1987 as a lookup of longitude/latitude: today's countries merged as the
 // border file says, Germany and Yemen split along its lines (the first side named is the
-// one west of the line), West Berlin inside its ring.
-export function states1987(bordersFile) {
-    const topo = JSON.parse(fs.readFileSync(require.resolve('world-atlas/countries-50m.json'), 'utf8'));
-    const then = readBorders(bordersFile);
+// one west of the line), West Berlin inside its ring. then: the border file as readBorders
+// gives it.
+export function states1987(then) {
+    const topo = atlas('countries-50m.json');
     const features = topojson.feature(topo, topo.objects.countries).features.map((f) => {
         const g = f.geometry;
         const polys = !g ? [] : g.type === 'Polygon' ? [g.coordinates] : g.coordinates;
@@ -93,7 +87,7 @@ export function states1987(bordersFile) {
 // Whether a marker's feature lies inside or touches its box: the real place's pixel for a
 // summit, a desert, a river point or a trench; for an island or a lake the whole piece of
 // land or water drawn under the real place.
-function featureTouches(cls, marker, surface, x, y) {
+function featureTouches(cls, marker, x, y) {
     const box = markerBox(marker);
     const inBox = (px, py) => px >= box.x0 - 1 && px <= box.x1 + 1 && py >= box.y0 - 1 && py <= box.y1 + 1;
     const px = Math.round(x - 0.5);
@@ -155,7 +149,7 @@ export function pictureReport(inputs, fit, drawn, stateAt) {
         let inside;
         let stateText = '';
         if (p.kind === 'marker') {
-            inside = featureTouches(cls, markers.get(p.id), p.surface, p.mappedX + 0.5, p.mappedY + 0.5);
+            inside = featureTouches(cls, markers.get(p.id), p.mappedX + 0.5, p.mappedY + 0.5);
             if (inside) onFeature++;
             else offFeature.push(p.id);
         } else {
@@ -170,7 +164,7 @@ export function pictureReport(inputs, fit, drawn, stateAt) {
             else if (otherState[p.id]) listedState.push(p.id);
             else wrong.push(p.id);
             stateText = `${there ?? 'sea'}${same ? '' : ` (real place: ${own ?? 'sea'})${otherState[p.id] ? ' [listed]' : ''}`}`;
-            if (world && real.surface !== 'sea' && real.surface !== 'lake') {
+            if (world && standsOnLand(real)) {
                 landPlaces++;
                 const land = cls.inside(tx, ty) && cls.get(tx, ty) === LAND;
                 if (land) onLand++;

@@ -63,6 +63,12 @@ export function markerCentre(marker) {
     return [8 * marker.column - 4.5, 8 * marker.row - 4.5];
 }
 
+// Whether a catalogue row or relief entry stands on land (a coast and a river count; a lake
+// or the sea does not).
+export function standsOnLand(p) {
+    return ['land', 'coast', 'river'].includes(p.surface);
+}
+
 // The pixels of a relief marker's numbered box on the world map (the cell and the two
 // outlines round it).
 export function markerBox(marker) {

@@ -5,7 +5,7 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import {built, inputs} from './pictures.mjs';
 import {largestJump, distanceKm} from '../lib/warp.mjs';
-import {SEA} from '../lib/render.mjs';
+import {LAND, SEA} from '../lib/render.mjs';
 
 for (const [file, {fit, drawn}] of Object.entries(built)) {
     const {pos, cls} = drawn;
@@ -53,7 +53,6 @@ test('the jump measure sees a seam', () => {
 // the strait's course to the other through pixels of the sea's colour, without leaving the
 // strait's neighbourhood (so not round a continent).
 test('the straits are open', async (t) => {
-    const {inputs} = await import('./pictures.mjs');
     for (const [file, {fit, drawn}] of Object.entries(built)) {
         for (const name of fit.layout.straits ?? []) {
             const course = inputs.recipe.straits[name];
@@ -102,7 +101,6 @@ test('the straits are open', async (t) => {
 test('MUNDO.PIC: Honshu, the South Island and Calabria drawn as one piece each', async (t) => {
     const {cls} = built['MUNDO.PIC'].drawn;
     const {fit} = built['MUNDO.PIC'];
-    const {LAND} = await import('../lib/render.mjs');
     const pixel = (lon, lat) => fit.warp(fit.wrap(lon), lat).map(Math.round);
     const connected = ([x0, y0], [x1, y1]) => {
         const seen = new Set([y0 * cls.width + x0]);

@@ -1,11 +1,11 @@
 // The report's lookup of the states of 1987 and of the relief markers' boxes.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import path from 'node:path';
-import {states1987, markerBox, pictureReport} from '../lib/report.mjs';
-import {repo} from './pictures.mjs';
+import {pictureReport} from '../lib/report.mjs';
+import {markerBox} from '../lib/sources.mjs';
+import {built, inputs, geo} from './pictures.mjs';
 
-const stateAt = states1987(path.join(repo, 'content/maps/borders_1987.json'));
+const stateAt = geo.stateAt;
 
 test('the states of 1987 are found under their towns', () => {
     const cases = [
@@ -39,7 +39,6 @@ test('a marker box covers its cell and the outlines round it', () => {
 });
 
 test('every relief marker that its cell allows has its feature inside or touching its box', async () => {
-    const {built, inputs, geo} = await import('./pictures.mjs');
     const {fit, drawn} = built['MUNDO.PIC'];
     const {summary} = pictureReport(inputs, fit, drawn, geo.stateAt);
     const listed = inputs.recipe.pictures['MUNDO.PIC'].elsewhere;
@@ -49,7 +48,6 @@ test('every relief marker that its cell allows has its feature inside or touchin
 });
 
 test('every row outside the state of its real place is listed with its reason, and only those', async () => {
-    const {built, inputs, geo} = await import('./pictures.mjs');
     for (const [file, {fit, drawn}] of Object.entries(built)) {
         const {summary} = pictureReport(inputs, fit, drawn, geo.stateAt);
         assert.deepEqual(summary.wrong, [], `${file}: rows in another state without a reason in the recipe`);
