@@ -147,7 +147,6 @@ class Devices {
 
     // ---- printer
     void set_printer(std::unique_ptr<PrinterPort> port) { printer_ = std::move(port); }
-    PrinterPort* printer() { return printer_.get(); }
     // Sends the text (and CR LF when it ends the line); a printer that is not ready raises
     // the error trap at the byte that could not go, and nothing more of the call is sent.
     // The first call after such a failure first brings the printer back to a fresh line:

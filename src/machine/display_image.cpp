@@ -5,10 +5,10 @@ namespace ondefica {
 void display_row(const DisplayMemory& memory, int mode, int y, std::uint32_t* out) {
     const std::uint8_t* row = memory.data() + display_row_offset(y);
     if (mode == 1) {
-        for (int b = 0; b < 80; ++b)
+        for (std::size_t b = 0; b < display_row_bytes; ++b)
             for (int p = 0; p < 4; ++p) *out++ = mode1_palette[(row[b] >> (6 - 2 * p)) & 3];
     } else {
-        for (int b = 0; b < 80; ++b)
+        for (std::size_t b = 0; b < display_row_bytes; ++b)
             for (int p = 0; p < 8; ++p) *out++ = mode2_palette[(row[b] >> (7 - p)) & 1];
     }
 }

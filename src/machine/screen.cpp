@@ -180,8 +180,9 @@ void Screen::put_line(int x1, int y1, int x2, int y2, int colour, std::uint16_t 
     const auto reached = [&](const Place& p) {
         return (sx > 0 ? p.x >= 0 : p.x < w) && (sy > 0 ? p.y >= 0 : p.y < screen_height);
     };
+    // A line that starts on the screen, the usual case, is walked from its first step.
     long long lo = 0;
-    long long hi = steps + 1;
+    long long hi = reached(after(0)) ? 0 : steps + 1;
     while (lo < hi) {
         const long long mid = lo + (hi - lo) / 2;
         if (reached(after(mid))) {
@@ -467,7 +468,6 @@ void Screen::fill_region(int x, int y, int border, int colour, int tile) {
     // first, on rows of bits, and then painted. So a tile that holds the border colour
     // cannot stop the fill early, and an explicit stack keeps large regions safe.
     const bool wide = mode_ == 1;
-    const int bytes_per_row = 80;
     const int words = (w + 63) / 64;
     ++changes_;
     std::uint8_t* const mem = memory_.data();
@@ -486,7 +486,7 @@ void Screen::fill_region(int x, int y, int border, int colour, int tile) {
         bottom = std::max(bottom, row);
         const std::uint8_t* bytes = mem + display_row_offset(row);
         // Eight display bytes at a time: 64 pixels in mode 2, 32 in mode 1.
-        for (int i = 0; i < bytes_per_row; i += 8) {
+        for (std::size_t i = 0; i < display_row_bytes; i += 8) {
             std::uint64_t b = 0;
             for (int k = 7; k >= 0; --k) b = b << 8 | bytes[i + k];  // byte i in bits 0..7
             std::uint64_t pixels;

@@ -157,14 +157,6 @@ bool names_a_default_printer(const std::string& answer) {
 
 }  // namespace
 
-bool system_has_default_printer(const std::string& lpstat) {
-    DefaultPrinterQuery query(lpstat);
-    for (;;) {
-        if (const auto answer = query.answer()) return *answer;
-        usleep(1000);
-    }
-}
-
 DefaultPrinterQuery::DefaultPrinterQuery(const std::string& lpstat) {
     const std::string program = find_program(lpstat);
     if (program.empty()) {
@@ -273,24 +265,24 @@ bool LpDestination::deliver(const DotMatrixPrinter& paper, std::string& error) {
         error = "cannot run " + program;
         return false;
     }
-    jobs_.push_back({pid, file});
+    jobs_.push_back(pid);
     return true;
 }
 
 void LpDestination::check_deliveries() {
     for (std::size_t i = 0; i < jobs_.size();) {
         int status = 0;
-        const pid_t done = waitpid(jobs_[i].pid, &status, WNOHANG);
+        const pid_t done = waitpid(jobs_[i], &status, WNOHANG);
         if (done == 0) {
             ++i;
             continue;
         }
-        job_done(jobs_[i], done < 0 ? -1 : status);
+        job_done(done < 0 ? -1 : status);
         jobs_.erase(jobs_.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
 
-void LpDestination::job_done(const Job&, int status) {
+void LpDestination::job_done(int status) {
     // The file went with the job.
     if (status < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         delivery_failed(commands_.lp + " did not accept the print");

@@ -75,16 +75,12 @@ class LpDestination final : public PageDestination {
     void check_deliveries() override;
 
   private:
-    struct Job {
-        pid_t pid;
-        std::string file;
-    };
-    void job_done(const Job& job, int status);
+    void job_done(int status);
 
     std::string queue_;
     bool only_with_default_;
     Commands commands_;
-    std::vector<Job> jobs_;
+    std::vector<pid_t> jobs_;  // the lp jobs under way; each takes its file with it
     std::unique_ptr<DefaultPrinterQuery> query_;
     std::optional<bool> has_default_;
 };
@@ -92,9 +88,6 @@ class LpDestination final : public PageDestination {
 // The full path of a program as found on PATH (a name with a slash is taken as it is);
 // empty when there is no such executable.
 std::string find_program(const std::string& name);
-
-// Whether `lpstat -d` (run as `lpstat`) names a default printer; waits for the answer.
-bool system_has_default_printer(const std::string& lpstat = "lpstat");
 
 // Which host the printer is for: the headless host never reaches a real printer.
 enum class PrinterHost { headless, window };

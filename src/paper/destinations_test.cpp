@@ -62,6 +62,14 @@ bool eventually(Done done) {
     return done();
 }
 
+// Whether `lpstat -d` (run as `lpstat`) names a default printer, once it has answered.
+bool system_has_default_printer(const std::string& lpstat) {
+    DefaultPrinterQuery query(lpstat);
+    std::optional<bool> answer;
+    eventually([&] { return (answer = query.answer()).has_value(); });
+    return answer.value_or(false);
+}
+
 class Printing : public ::testing::Test {
   protected:
     // Sends the bytes one a millisecond from `start`, as the port is used: ready, then send.

@@ -2,7 +2,6 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -184,15 +183,6 @@ cairo_status_t write_out(void* closure, const unsigned char* data, unsigned int 
 }
 
 }  // namespace
-
-bool write_printed_pdf(const DotMatrixPrinter& paper, const std::string& path, std::string& error) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    return write_printed_pdf_to(paper, fd, path, error);
-}
 
 bool write_printed_pdf_to(const DotMatrixPrinter& paper, int fd, const std::string& path,
                           std::string& error) {

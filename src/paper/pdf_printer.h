@@ -9,12 +9,9 @@
 
 namespace ondefica {
 
-// Writes every page the paper has moved through (at least one) to `path`; false and a
-// reason in `error` when the file cannot be written.
-bool write_printed_pdf(const DotMatrixPrinter& paper, const std::string& path, std::string& error);
-
-// The same into an open file, which is closed in the end; true only when every byte was
-// written and the file closed without an error (a full disk shows at either).
+// Writes every page the paper has moved through (at least one) into an open file, which
+// is closed in the end; true only when every byte was written and the file closed without
+// an error (a full disk shows at either), else false and a reason in `error`.
 bool write_printed_pdf_to(const DotMatrixPrinter& paper, int fd, const std::string& name,
                           std::string& error);
 

@@ -1,5 +1,6 @@
 #include "paper/pdf_printer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -19,6 +20,16 @@ namespace ondefica {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The printed pages into a new file at `path`.
+bool write_printed_pdf(const DotMatrixPrinter& paper, const std::string& path, std::string& error) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return write_printed_pdf_to(paper, fd, path, error);
+}
 
 constexpr int dpi = 144;  // two pixels a point
 constexpr double px_per_pt = dpi / 72.0;

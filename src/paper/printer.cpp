@@ -75,12 +75,11 @@ void PageDestination::print_ended() {
     paper_ = DotMatrixPrinter{};
 }
 
-void PageDestination::delivery_failed(std::string reason) {
+void PageDestination::delivery_failed(const std::string& reason) {
     // The program only learns that the printer is not on line; the reason goes to the
     // terminal.
     std::fprintf(stderr, "ondefica: the print was lost: %s\n", reason.c_str());
     failed_ = true;
-    last_error_ = std::move(reason);
 }
 
 // ---- the port

@@ -66,8 +66,6 @@ class PageDestination : public PrintDestination {
     void poll() final { check_deliveries(); }
     bool take_failure() final;
     bool paper_per_print() const final { return true; }
-    // The reason of the last delivery that failed.
-    const std::string& last_error() const { return last_error_; }
 
   protected:
     // Whether a new print could be delivered at all.
@@ -76,12 +74,11 @@ class PageDestination : public PrintDestination {
     virtual bool deliver(const DotMatrixPrinter& paper, std::string& error) = 0;
     // Called before each readiness check: a delivery still under way may have failed since.
     virtual void check_deliveries() {}
-    void delivery_failed(std::string reason);
+    void delivery_failed(const std::string& reason);
 
   private:
     DotMatrixPrinter paper_;
     bool failed_ = false;
-    std::string last_error_;
 };
 
 // The printer port of every host: it hands the bytes to a destination and ends a print
@@ -103,7 +100,6 @@ class Printer : public PrinterPort {
     // The print under way (if any) ends now.
     void end_print();
     bool printing() const { return printing_; }
-    PrintDestination& destination() { return *destination_; }
 
   private:
     std::unique_ptr<PrintDestination> destination_;

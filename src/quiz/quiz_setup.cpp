@@ -60,12 +60,14 @@ void setup_value_down(App& app) {
     step_setup_value(app, false);
 }
 
+// How much of the question file is read: one byte more than it should hold tells a longer
+// one.
+constexpr auto question_read_limit = static_cast<std::size_t>(question_file_bytes) + 1;
+
 void check_question_file(App& app) {
     Devices& d = app.dev;
     // Opened one byte a record, the record count is the file's size in bytes.
-    // One byte more than the file should hold tells a longer one.
-    constexpr auto limit = static_cast<std::size_t>(question_file_bytes) + 1;
-    if (!d.open_record_file(question_file_name, 1, limit))
+    if (!d.open_record_file(question_file_name, 1, question_read_limit))
         question_file_fault(app, PictureError::missing);
     const long bytes = d.record_count();
     d.close_record_file();
@@ -74,8 +76,7 @@ void check_question_file(App& app) {
 
 void open_question_file(App& app) {
     Devices& d = app.dev;
-    constexpr auto limit = static_cast<std::size_t>(question_file_bytes) + 1;
-    if (!d.open_record_file(question_file_name, question_record_length, limit))
+    if (!d.open_record_file(question_file_name, question_record_length, question_read_limit))
         question_file_fault(app, PictureError::missing);
     if (d.record_count() != question_file_records)
         question_file_fault(app, PictureError::too_short);

@@ -51,8 +51,7 @@ void printing_start(App& app) {
     // The print ends in this pause; a printer that loses it then ends the pause at once.
     d.busy_wait_after_print(100000);
     app.check_point();
-    s.locate(key_line_row, key_line_column);
-    s.print_text(printed_key_line, end_line);
+    write_key_line(s, printed_key_line);
     go_to(viewer_key_loop);
 }
 
@@ -66,8 +65,7 @@ void printer_fault_handler(App& app) {
     s.locate(key_line_row, key_line_column);
     s.print_spaces(31);
     s.print_text("", end_line);
-    s.locate(key_line_row, key_line_column);
-    s.print_text(viewer_key_line, end_line);
+    write_key_line(s, viewer_key_line);
     go_to(viewer_key_loop);
 }
 

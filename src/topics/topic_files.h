@@ -7,6 +7,8 @@
 
 namespace ondefica {
 
+class Screen;
+
 inline constexpr std::size_t topic_record_length = 72;
 inline constexpr int records_per_topic = 14;
 // The whole of a category's file: 24 topics; bytes past it are never read.
@@ -21,6 +23,8 @@ constexpr int first_record(int entry) {
 // Where the text page's key line (and the status lines that take its place) starts.
 inline constexpr int key_line_row = 22;
 inline constexpr int key_line_column = 8;
+// Writes `line` in the key line, from its first column, and ends the line.
+void write_key_line(Screen& s, std::string_view line);
 
 // The topic file of category 1..4.
 constexpr std::string_view topic_file(int category) {

@@ -8,12 +8,12 @@ namespace {
 // About a second: how long a message stands in the key line.
 constexpr long message_pause_steps = 3300;
 
+}  // namespace
+
 void write_key_line(Screen& s, std::string_view line) {
     s.locate(key_line_row, key_line_column);
     s.print_text(line, end_line);
 }
-
-}  // namespace
 
 void viewer_start(App& app) {
     Screen& s = app.screen;

@@ -90,10 +90,9 @@ constexpr std::string_view allowed_names[] = {
 // Words that make a number a measure or a count, not a year: "1993 metros" (the
 // Torre of the Serra da Estrela), "2000 milímetros" of rain, "2000 a.C.".
 constexpr std::string_view measures[] = {
-    "m",          "metros",      "km",       "km²",       "quilómetros",
-    "milímetros", "centímetros", "quilos",   "toneladas", "gramas",
-    "hectares",   "graus",       "anos",     "a.C.",      "antes de Cristo",
-    "habitantes", "pessoas",     "espécies",
+    "m",      "metros",          "km",         "quilómetros", "milímetros", "centímetros",
+    "quilos", "toneladas",       "gramas",     "hectares",    "graus",      "anos",
+    "a.C.",   "antes de Cristo", "habitantes", "pessoas",     "espécies",
 };
 
 constexpr int first_later_year = last_year + 1;
