@@ -8,7 +8,7 @@ std::unique_ptr<HeadlessRun> run_headless_commands(std::vector<ScriptCommand> co
     auto run = std::make_unique<HeadlessRun>();
     // The script's printer commands turn a switch in front of the destination.
     auto printer = std::make_unique<PrinterSwitch>(std::move(parts.printer));
-    auto host = std::make_unique<HeadlessHost>(std::move(commands), printer.get(), nullptr);
+    auto host = std::make_unique<HeadlessHost>(std::move(commands), printer.get());
     parts.printer = std::move(printer);
     run->host = host.get();
     std::unique_ptr<Host> outer = wrap ? wrap(std::move(host)) : std::move(host);

@@ -101,15 +101,11 @@ namespace {
 std::unique_ptr<Host> load_window(const WindowSettings& settings, bool& loaded,
                                   std::string& error) {
     namespace fs = std::filesystem;
-    const char* name = "ondefica-window.so";
-    std::vector<fs::path> places;
+    const std::string name = "ondefica-window.so";
     std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        places.push_back(exe.parent_path() / name);
-        places.push_back(exe.parent_path() / ONDEFICA_WINDOW_MODULE_RELATIVE / name);
-    }
-    places.push_back(fs::path(ONDEFICA_WINDOW_MODULE_INSTALLED) / name);
+    const auto places =
+        installed_places(name, std::string(ONDEFICA_WINDOW_MODULE_RELATIVE) + "/" + name,
+                         std::string(ONDEFICA_WINDOW_MODULE_INSTALLED) + "/" + name);
     std::string load_error;
     for (const fs::path& place : places) {
         if (!fs::is_regular_file(place, ec)) continue;

@@ -106,8 +106,9 @@ const OptionRow option_rows[] = {
      N_("a whole number from 1 to 16"), N_("a window N x 200 pixels high (at least 640x480)")},
     {"scaling", 0, N_("HOW"), true,
      [](HostOptions& o, const std::string& v) {
-         if (!scaling_named(v)) return false;
-         o.scaling = v;
+         const auto scaling = scaling_named(v);
+         if (!scaling) return false;
+         o.scaling = *scaling;
          return true;
      },
      N_("sharp, integer or smooth"), N_("sharp (the default), integer or smooth pixels")},

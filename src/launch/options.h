@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts/scaling/scaling.h"
+
 namespace ondefica {
 
 struct HostOptions {
@@ -17,7 +19,7 @@ struct HostOptions {
     int volume = 50;  // the speaker's loudness in the window, 0 to 100
     int scale = 0;    // 0: fit the desktop
     bool fullscreen = false;
-    std::string scaling = "sharp";  // how the picture fills the window: sharp, integer, smooth
+    Scaling scaling = Scaling::sharp;  // how the picture fills the window
     std::string sound_log;
     std::optional<long long> clock;  // seconds since 1970 of the local time to start at
     bool help = false;

@@ -1,9 +1,11 @@
 // One wiring for every host: what a run is made of, and the run of the program in a host.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/program_state.h"
 #include "hosts/headless/sound_log.h"
@@ -23,9 +25,15 @@ struct RunParts {
     std::unique_ptr<SoundLog> sound_log;        // nothing: no log
 };
 
-// A folder of the installation: `beside` the binary (in the build tree), else at the path
-// `relative` to the binary's folder (an installed tree, wherever it was installed or moved
-// to), else the path configured at build time.
+// Where a part of the installation may be, in the order to try: `beside` the binary (in
+// the build tree), at the path `relative` to the binary's folder (an installed tree,
+// wherever it was installed or moved to), the path configured at build time.
+std::vector<std::filesystem::path> installed_places(const std::string& beside,
+                                                    const std::string& relative,
+                                                    const std::string& configured);
+
+// The first of the installed places that is a folder; the configured path when neither
+// of the others is.
 std::string installed_folder(const std::string& beside, const std::string& relative,
                              const std::string& configured);
 

@@ -14,15 +14,27 @@
 
 namespace ondefica {
 
-std::string installed_folder(const std::string& beside, const std::string& relative,
-                             const std::string& configured) {
+std::vector<std::filesystem::path> installed_places(const std::string& beside,
+                                                    const std::string& relative,
+                                                    const std::string& configured) {
+    std::vector<std::filesystem::path> places;
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         const auto folder = exe.parent_path();
-        for (const auto& candidate : {folder / beside, (folder / relative).lexically_normal()})
-            if (std::filesystem::is_directory(candidate, ec)) return candidate.string();
+        places.push_back(folder / beside);
+        places.push_back((folder / relative).lexically_normal());
     }
+    places.emplace_back(configured);
+    return places;
+}
+
+std::string installed_folder(const std::string& beside, const std::string& relative,
+                             const std::string& configured) {
+    const auto places = installed_places(beside, relative, configured);
+    std::error_code ec;
+    for (std::size_t i = 0; i + 1 < places.size(); ++i)
+        if (std::filesystem::is_directory(places[i], ec)) return places[i].string();
     return configured;
 }
 

@@ -13,14 +13,17 @@ void display_row(const DisplayMemory& memory, int mode, int y, std::uint32_t* ou
     }
 }
 
+void display_rows(const DisplayMemory& memory, int mode, int first_row, int end_row,
+                  std::vector<std::uint32_t>& out) {
+    const std::size_t width = mode == 1 ? 320 : 640;
+    out.resize(width * 200);
+    for (int y = first_row; y < end_row; ++y)
+        display_row(memory, mode, y, out.data() + static_cast<std::size_t>(y) * width);
+}
+
 RgbImage display_image(const DisplayMemory& memory, int mode) {
-    RgbImage image;
-    image.width = mode == 1 ? 320 : 640;
-    image.height = 200;
-    image.pixels.resize(static_cast<std::size_t>(image.width * image.height));
-    for (int y = 0; y < 200; ++y)
-        display_row(memory, mode, y,
-                    image.pixels.data() + static_cast<std::size_t>(y) * image.width);
+    RgbImage image{mode == 1 ? 320 : 640, 200, {}};
+    display_rows(memory, mode, 0, 200, image.pixels);
     return image;
 }
 

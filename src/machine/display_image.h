@@ -25,4 +25,9 @@ RgbImage display_image(const DisplayMemory& memory, int mode);
 // One row of it (0 .. 199) into `out`: 320 pixels in mode 1, 640 in mode 2.
 void display_row(const DisplayMemory& memory, int mode, int y, std::uint32_t* out);
 
+// Rows first_row .. end_row - 1 of it into `out`, which holds the whole picture (made
+// that size when it is not); the other rows are left as they are.
+void display_rows(const DisplayMemory& memory, int mode, int first_row, int end_row,
+                  std::vector<std::uint32_t>& out);
+
 }  // namespace ondefica

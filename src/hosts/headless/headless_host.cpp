@@ -29,9 +29,8 @@ bool dump_screen(const Screen& screen, const std::string& path) {
     return std::fclose(f) == 0 && ok;
 }
 
-HeadlessHost::HeadlessHost(std::vector<ScriptCommand> script, PrinterSwitch* printer,
-                           SoundSink* speaker)
-    : script_(std::move(script)), printer_(printer), speaker_(speaker) {}
+HeadlessHost::HeadlessHost(std::vector<ScriptCommand> script, PrinterSwitch* printer)
+    : script_(std::move(script)), printer_(printer) {}
 
 void HeadlessHost::run_command(const ScriptCommand& c, Micros now, const Screen* screen,
                                Devices* devices) {

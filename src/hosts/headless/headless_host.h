@@ -37,12 +37,11 @@ class PrinterSwitch final : public PrintDestination {
 
 class HeadlessHost final : public Host {
   public:
-    // `printer`: the switch the script's printer commands turn (nothing: they do nothing);
-    // `speaker`: where sounds go (nothing: nowhere).
-    HeadlessHost(std::vector<ScriptCommand> script, PrinterSwitch* printer, SoundSink* speaker);
+    // `printer`: the switch the script's printer commands turn (nothing: they do nothing).
+    // Sounds go nowhere (a sound log is put in front of the host by the run).
+    HeadlessHost(std::vector<ScriptCommand> script, PrinterSwitch* printer);
 
     void advance(Micros now, bool idle, const Screen& screen, Devices& devices) override;
-    SoundSink* speaker() override { return speaker_; }
     void program_ended(const Screen& screen) override;
 
     // After the run: 0, or 1 when an expectation failed (its message in `failure`).
@@ -58,7 +57,6 @@ class HeadlessHost final : public Host {
     std::size_t next_ = 0;
     Micros resume_at_ = 0;
     PrinterSwitch* printer_;
-    SoundSink* speaker_;
     bool ended_ = false;
     bool stopped_ = false;
     std::string failure_;

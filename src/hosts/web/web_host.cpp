@@ -180,15 +180,12 @@ void WebHost::present(const Screen& screen, bool force) {
     space_changed_ = false;
     shown_ = screen.memory();
     shown_mode_ = screen.mode();
-    const PictureSize source{screen.mode() == 1 ? 320 : 640, 200};
+    const PictureSize source{screen.width(), 200};
     const PictureSize picture = picture_size(space_.width, space_.height, Scaling::sharp);
     if (picture.width <= 0 || picture.height <= 0) return;
     if (scaler_.source() != source || scaler_.target() != picture)
         scaler_.configure(source, picture, Scaling::sharp);
-    pixels_.resize(static_cast<std::size_t>(source.width) * source.height);
-    for (int y = 0; y < source.height; ++y)
-        display_row(screen.memory(), screen.mode(), y,
-                    pixels_.data() + static_cast<std::size_t>(y) * source.width);
+    display_rows(screen.memory(), screen.mode(), 0, source.height, pixels_);
     scaled_.resize(static_cast<std::size_t>(picture.width) * picture.height);
     scaler_.scale(pixels_.data(), source.width, scaled_.data(), picture.width);
     // The canvas takes red, green, blue and alpha bytes in that order.

@@ -197,9 +197,7 @@ constexpr int frame_guess_top = 32;
 
 class WindowHost final : public Host {
   public:
-    explicit WindowHost(const WindowSettings& options) : options_(options) {
-        scaling_ = scaling_named(options.scaling).value_or(Scaling::sharp);
-    }
+    explicit WindowHost(const WindowSettings& options) : options_(options) {}
     ~WindowHost() override {
         speaker_.reset();
         if (frame_log_) std::fclose(frame_log_);
@@ -494,16 +492,6 @@ class WindowHost final : public Host {
         return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_).count();
     }
 
-    // The display memory as pixels, row by row, into `out` (width x 200).
-    static void display_pixels(const Screen& screen, std::vector<std::uint32_t>& out,
-                               int first_row = 0, int end_row = 200) {
-        const int w = screen.mode() == 1 ? 320 : 640;
-        out.resize(static_cast<std::size_t>(w) * 200);
-        for (int y = first_row; y < end_row; ++y)
-            display_row(screen.memory(), screen.mode(), y,
-                        out.data() + static_cast<std::size_t>(y) * w);
-    }
-
     // Shows what changed on the display since the last frame (`force`: all of it).
     void present(const Screen& screen, bool force) {
         const Micros real = real_micros();
@@ -533,11 +521,11 @@ class WindowHost final : public Host {
         shown_mode_ = screen.mode();
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (!surface) return;
-        const PictureSize source{screen.mode() == 1 ? 320 : 640, 200};
-        const PictureSize picture = picture_size(surface->w, surface->h, scaling_);
+        const PictureSize source{screen.width(), 200};
+        const PictureSize picture = picture_size(surface->w, surface->h, options_.scaling);
         if (picture.width <= 0 || picture.height <= 0) return;
         if (scaler_.source() != source || scaler_.target() != picture) {
-            scaler_.configure(source, picture, scaling_);
+            scaler_.configure(source, picture, options_.scaling);
             window_changed_ = true;
         }
         if (window_changed_ || whole) {
@@ -569,7 +557,7 @@ class WindowHost final : public Host {
             b = e;
         }
         if (spans.size() > 4) spans = {{0, source.width}};
-        display_pixels(screen, pixels_, first_row, end_row);
+        display_rows(screen.memory(), screen.mode(), first_row, end_row, pixels_);
         const int left = (surface->w - picture.width) / 2, top = (surface->h - picture.height) / 2;
         // The scaler writes 0xRRGGBB pixels: straight into a surface of that layout, else
         // through a picture converted on the way.
@@ -651,11 +639,11 @@ class WindowHost final : public Host {
             show_in_title(with_path(options_.screenshot_refused, shown_path(*folder)));
             return;
         }
-        std::vector<std::uint32_t> pixels;
-        display_pixels(screen, pixels);
+        const std::vector<std::uint32_t> pixels =
+            display_image(screen.memory(), screen.mode()).pixels;
         PictureScaler scaler;
-        scaler.configure({screen.mode() == 1 ? 320 : 640, 200}, screenshot_size,
-                         scaling_ == Scaling::smooth ? Scaling::smooth : Scaling::sharp);
+        scaler.configure({screen.width(), 200}, screenshot_size,
+                         options_.scaling == Scaling::smooth ? Scaling::smooth : Scaling::sharp);
         RgbImage image{screenshot_size.width, screenshot_size.height, scaler.scaled(pixels)};
         if (!write_png(*path, image)) {
             std::error_code ec;
@@ -785,7 +773,6 @@ class WindowHost final : public Host {
     }
 
     WindowSettings options_;
-    Scaling scaling_ = Scaling::sharp;
     SDL_Window* window_ = nullptr;
     std::string place_file_;  // empty: no state folder
     SDL_Rect windowed_{0, 0, 0, 0};

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "hosts/scaling/scaling.h"
 #include "machine/host.h"
 
 namespace ondefica {
@@ -12,7 +13,7 @@ namespace ondefica {
 struct WindowSettings {
     int scale = 0;  // 0: as it was left, else what fits the desktop
     bool fullscreen = false;
-    std::string scaling = "sharp";  // sharp, integer or smooth (see hosts/scaling)
+    Scaling scaling = Scaling::sharp;
     bool fast = false;  // emulated time runs ahead of real time but while waiting for a key
     bool mute = false;
     int volume = 50;  // the speaker's loudness, 0 to 100
