@@ -1,5 +1,7 @@
 #include "machine/display_image.h"
 
+#include <algorithm>
+
 namespace ondefica {
 
 void display_row(const DisplayMemory& memory, int mode, int y, std::uint32_t* out) {
@@ -11,6 +13,21 @@ void display_row(const DisplayMemory& memory, int mode, int y, std::uint32_t* ou
         for (std::size_t b = 0; b < display_row_bytes; ++b)
             for (int p = 0; p < 8; ++p) *out++ = mode2_palette[(row[b] >> (7 - p)) & 1];
     }
+}
+
+DisplayChange display_change(const DisplayMemory& before, const DisplayMemory& now) {
+    DisplayChange change;
+    for (int y = 0; y < 200; ++y) {
+        const std::size_t at = display_row_offset(y);
+        if (std::equal(before.begin() + at, before.begin() + at + display_row_bytes,
+                       now.begin() + at))
+            continue;
+        change.first_row = std::min(change.first_row, y);
+        change.end_row = y + 1;
+        for (std::size_t b = 0; b < display_row_bytes; ++b)
+            if (before[at + b] != now[at + b]) change.columns[b] = true;
+    }
+    return change;
 }
 
 void display_rows(const DisplayMemory& memory, int mode, int first_row, int end_row,

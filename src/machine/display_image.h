@@ -1,6 +1,7 @@
 // The display as a monitor shows it: display memory turned into the colours of its mode.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +25,16 @@ RgbImage display_image(const DisplayMemory& memory, int mode);
 
 // One row of it (0 .. 199) into `out`: 320 pixels in mode 1, 640 in mode 2.
 void display_row(const DisplayMemory& memory, int mode, int y, std::uint32_t* out);
+
+// Where two states of the display memory differ: the band of rows [first_row, end_row)
+// (empty when they are alike) and the byte columns that differ in those rows.
+struct DisplayChange {
+    int first_row = 200;
+    int end_row = 0;
+    std::array<bool, display_row_bytes> columns{};
+    bool any() const { return first_row < end_row; }
+};
+DisplayChange display_change(const DisplayMemory& before, const DisplayMemory& now);
 
 // Rows first_row .. end_row - 1 of it into `out`, which holds the whole picture (made
 // that size when it is not); the other rows are left as they are.

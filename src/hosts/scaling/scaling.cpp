@@ -151,6 +151,18 @@ std::pair<int, int> PictureScaler::target_columns(int first_column, int end_colu
     return first < end ? std::pair{first, end} : std::pair{0, 0};
 }
 
+std::pair<int, int> PictureScaler::target_rows(int first_row, int end_row) const {
+    int first = target_.height, end = 0;
+    for (int y = 0; y < target_.height; ++y) {
+        const Tap& t = down_[static_cast<std::size_t>(y)];
+        if (std::max(t.first, t.second) < first_row || std::min(t.first, t.second) >= end_row)
+            continue;
+        first = std::min(first, y);
+        end = y + 1;
+    }
+    return first < end ? std::pair{first, end} : std::pair{0, 0};
+}
+
 void PictureScaler::scale(const std::uint32_t* source, int source_pitch, std::uint32_t* target,
                           int target_pitch, int first_row, int end_row, int first_column,
                           int end_column) {

@@ -72,6 +72,8 @@ class PictureScaler {
 
     // The target columns [first, end) that source columns [first_column, end_column) reach.
     std::pair<int, int> target_columns(int first_column, int end_column) const;
+    // The target rows [first, end) that source rows [first_row, end_row) reach.
+    std::pair<int, int> target_rows(int first_row, int end_row) const;
 
     // The whole picture as a new image of the target size.
     std::vector<std::uint32_t> scaled(const std::vector<std::uint32_t>& source);

@@ -135,12 +135,23 @@ TEST(PictureScaler, ChangedRowsAloneGiveTheWholePicture) {
         auto in = picture_of(source, noise);
         std::vector<std::uint32_t> partial(1000 * 750);
         scaler.scale(in.data(), 320, partial.data(), 1000);
+        const auto before = partial;
         for (int y = 57; y < 63; ++y)
             for (int x = 0; x < 320; ++x) in[static_cast<std::size_t>(y * 320 + x)] ^= 0xFFFFFF;
         scaler.scale(in.data(), 320, partial.data(), 1000, 57, 63);
         PictureScaler whole;
         whole.configure(source, {1000, 750}, s);
         EXPECT_EQ(partial, whole.scaled(in)) << static_cast<int>(s);
+        // Every target row the change reached lies in the rows the scaler names for it.
+        const auto [first, end] = scaler.target_rows(57, 63);
+        EXPECT_LT(end - first, 30) << "six rows reach few target rows";
+        for (int y = 0; y < 750; ++y) {
+            const auto row = static_cast<std::ptrdiff_t>(y) * 1000;
+            const bool differs = !std::equal(before.begin() + row, before.begin() + row + 1000,
+                                             partial.begin() + row);
+            if (differs)
+                EXPECT_TRUE(y >= first && y < end) << y << " scaling " << static_cast<int>(s);
+        }
     }
 }
 

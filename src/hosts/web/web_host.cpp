@@ -174,23 +174,40 @@ void WebHost::present(const Screen& screen, bool force) {
     // The memory is compared only when something has written to it since the last look.
     const bool written = screen.changes() != seen_changes_;
     seen_changes_ = screen.changes();
-    const bool changed = screen.mode() != shown_mode_ || (written && screen.memory() != shown_);
+    DisplayChange change;
+    if (written) change = display_change(shown_, screen.memory());
+    const bool changed = screen.mode() != shown_mode_ || change.any();
     if (!force && !changed && !space_changed_) return;
     if (changed) last_change_ = real;
+    bool whole = force || space_changed_ || screen.mode() != shown_mode_;
     space_changed_ = false;
     shown_ = screen.memory();
     shown_mode_ = screen.mode();
     const PictureSize source{screen.width(), 200};
     const PictureSize picture = picture_size(space_.width, space_.height, Scaling::sharp);
     if (picture.width <= 0 || picture.height <= 0) return;
-    if (scaler_.source() != source || scaler_.target() != picture)
+    if (scaler_.source() != source || scaler_.target() != picture) {
         scaler_.configure(source, picture, Scaling::sharp);
-    display_rows(screen.memory(), screen.mode(), 0, source.height, pixels_);
-    scaled_.resize(static_cast<std::size_t>(picture.width) * picture.height);
-    scaler_.scale(pixels_.data(), source.width, scaled_.data(), picture.width);
+        whole = true;
+    }
+    const auto size = static_cast<std::size_t>(picture.width) * picture.height;
+    if (scaled_.size() != size) {
+        scaled_.resize(size);
+        whole = true;
+    }
+    // Only the rows that changed are scaled and turned into the canvas's colours again.
+    const int first_row = whole ? 0 : change.first_row;
+    const int end_row = whole ? source.height : change.end_row;
+    if (first_row >= end_row) return;
+    display_rows(screen.memory(), screen.mode(), first_row, end_row, pixels_);
+    scaler_.scale(pixels_.data(), source.width, scaled_.data(), picture.width, first_row, end_row);
+    const auto [y0, y1] = scaler_.target_rows(first_row, end_row);
     // The canvas takes red, green, blue and alpha bytes in that order.
-    for (std::uint32_t& p : scaled_)
-        p = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
+    const auto w = static_cast<std::size_t>(picture.width);
+    for (auto p = scaled_.begin() + static_cast<std::ptrdiff_t>(y0 * w),
+              end = scaled_.begin() + static_cast<std::ptrdiff_t>(y1 * w);
+         p != end; ++p)
+        *p = 0xFF000000u | (*p & 0xFFu) << 16 | (*p & 0xFF00u) | (*p >> 16 & 0xFFu);
     page_show(scaled_.data(), picture.width, picture.height);
 }
 

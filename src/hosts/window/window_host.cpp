@@ -497,20 +497,11 @@ class WindowHost final : public Host {
         const Micros real = real_micros();
         seen_changes_ = screen.changes();
         // The rows that changed since the last frame, and the byte columns that changed in
-        // them: only they are scaled again. One pass over the memory tells both.
-        int first_row = 200, end_row = 0;
-        std::array<bool, display_row_bytes> column_changed{};
-        for (int y = 0; y < 200; ++y) {
-            const std::size_t at = display_row_offset(y);
-            if (std::equal(shown_.begin() + at, shown_.begin() + at + display_row_bytes,
-                           screen.memory().begin() + at))
-                continue;
-            first_row = std::min(first_row, y);
-            end_row = y + 1;
-            for (std::size_t b = 0; b < display_row_bytes; ++b)
-                if (shown_[at + b] != screen.memory()[at + b]) column_changed[b] = true;
-        }
-        const bool changed = screen.mode() != shown_mode_ || first_row < end_row;
+        // them: only they are scaled again.
+        DisplayChange change = display_change(shown_, screen.memory());
+        int first_row = change.first_row, end_row = change.end_row;
+        auto& column_changed = change.columns;
+        const bool changed = screen.mode() != shown_mode_ || change.any();
         if (!force && !changed && !window_changed_) return;
         last_present_ = real;
         // Frames keep to a grid of refreshes while they come one a refresh.
@@ -593,9 +584,9 @@ class WindowHost final : public Host {
         if (first_row == 0 && end_row == 200 && all_columns) {
             SDL_UpdateWindowSurface(window_);
         } else {
-            const int y0 = top + std::max(0, (first_row - 1) * picture.height / 200);
-            const int y1 =
-                top + std::min(picture.height, ((end_row + 1) * picture.height + 199) / 200);
+            const auto [ty0, ty1] = scaler_.target_rows(first_row, end_row);
+            const int y0 = top + std::max(0, ty0 - 1);
+            const int y1 = top + std::min(picture.height, ty1 + 1);
             std::vector<SDL_Rect> rects;
             for (const auto& [x0, x1] : spans) {
                 if (all_columns) {
