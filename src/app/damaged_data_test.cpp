@@ -218,7 +218,7 @@ struct Sight {
 class WatchingHost final : public Host {
   public:
     WatchingHost(std::vector<ScriptCommand> script, std::vector<Sight>& sights)
-        : inner_(std::move(script), nullptr, nullptr), sights_(sights) {}
+        : inner_(std::move(script), nullptr), sights_(sights) {}
     void advance(Micros now, bool idle, const Screen& screen, Devices& devices) override {
         if (app && now >= next_look_) {
             next_look_ = now + 10000;

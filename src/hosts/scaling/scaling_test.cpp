@@ -149,8 +149,9 @@ TEST(PictureScaler, ChangedRowsAloneGiveTheWholePicture) {
             const auto row = static_cast<std::ptrdiff_t>(y) * 1000;
             const bool differs = !std::equal(before.begin() + row, before.begin() + row + 1000,
                                              partial.begin() + row);
-            if (differs)
+            if (differs) {
                 EXPECT_TRUE(y >= first && y < end) << y << " scaling " << static_cast<int>(s);
+            }
         }
     }
 }

@@ -8,8 +8,11 @@ import * as topojson from 'topojson-client';
 
 const require = createRequire(import.meta.url);
 
+// A world-atlas TopoJSON file, read once however often it is asked for.
+const atlases = new Map();
 export function atlas(name) {
-    return JSON.parse(fs.readFileSync(require.resolve(`world-atlas/${name}`), 'utf8'));
+    if (!atlases.has(name)) atlases.set(name, JSON.parse(fs.readFileSync(require.resolve(`world-atlas/${name}`), 'utf8')));
+    return atlases.get(name);
 }
 
 // A global grid of cells `res` degrees wide, row 0 at the north pole, column 0 at 180 W.
