@@ -2,7 +2,7 @@
 # Sets up, builds and runs the whole test suite: the normal build (with the window host's
 # tests under Xvfb), then the same suite under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then short fuzzing runs, the check that the committed map pictures regenerate exactly, and
-# the Debian package (built, checked with lintian, installed, run and removed), and the web
+# the Debian package (built, checked with lintian, unpacked and run), and the web
 # page in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
