@@ -11,7 +11,12 @@ std::unique_ptr<HeadlessRun> run_headless_commands(std::vector<ScriptCommand> co
     auto host = std::make_unique<HeadlessHost>(std::move(commands), printer.get());
     parts.printer = std::move(printer);
     run->host = host.get();
-    std::unique_ptr<Host> outer = wrap ? wrap(std::move(host)) : std::move(host);
+    std::unique_ptr<Host> outer;
+    if (wrap) {
+        outer = wrap(std::move(host));
+    } else {
+        outer = std::move(host);
+    }
     run->program = run_in_host(std::move(outer), std::move(parts), first);
     run->machine = run->program->machine.get();
     run->app = run->program->app.get();
