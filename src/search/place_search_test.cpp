@@ -328,18 +328,18 @@ TEST(PlaceSearch, CursorKeysWhileNamesAreWrittenAreDropped) {
 TEST(PlaceSearch, EscDuringAScanLeavesAtOnceAfterSomeNames) {
     // Find a moment when the scan over Portugal has written some of its names, not all.
     std::string moment;
-    std::unique_ptr<HeadlessRun> part;
+    int row_then = 0;
     for (int ms = 100; ms <= 1000 && moment.empty(); ms += 10) {
         const std::string wait = "wait " + std::to_string(ms / 1000.0) + "\n";
-        part = run_at({280, 72}, wait);
-        if (part->app->search.list_row > 3 && part->app->search.list_row < 17) moment = wait;
+        row_then = run_at({280, 72}, wait)->app->search.list_row;
+        if (row_then > 3 && row_then < 17) moment = wait;
     }
     ASSERT_FALSE(moment.empty());
 
     auto run = run_at({280, 72}, moment + "key ESC\nwait 1\n");
     EXPECT_TRUE(in_menu(*run));
     // Not one more name was written after the Esc.
-    EXPECT_LE(run->app->search.list_row, part->app->search.list_row + 1);
+    EXPECT_LE(run->app->search.list_row, row_then + 1);
 }
 
 // After the panel has closed nothing polls the keyboard until a move starts a scan.
