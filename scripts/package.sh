@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 check=false
 [[ "${1:-}" == "--check" ]] && check=true
-build=build-package
+build="build-package"
 
 # The package is built with Debian's hardening flags.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
@@ -29,8 +29,9 @@ lintian --fail-on error --display-info "$deb" || fail "lintian reports errors"
 echo "== appstream and desktop entry"
 appstreamcli validate --no-net packaging/ondefica.metainfo.xml || fail "AppStream metainfo"
 desktop-file-validate packaging/ondefica.desktop || fail "desktop entry"
-grep -q '^Name\[pt\]=' packaging/ondefica.desktop && grep -q '^Comment\[pt\]=' packaging/ondefica.desktop ||
-  fail "the desktop entry lacks its Portuguese name or comment"
+for key in 'Name\[pt\]' 'Comment\[pt\]'; do
+  grep -q "^$key=" packaging/ondefica.desktop || fail "the desktop entry lacks its Portuguese ${key%%\\*}"
+done
 
 echo "== unpack and run"
 # The package is unpacked into a folder of its own and the program run from there, so the

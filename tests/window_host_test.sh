@@ -13,6 +13,7 @@ for tool in Xvfb xdotool openbox wmctrl; do
 done
 # A desktop of its own, with a window manager, so that closing a window is the polite
 # request a user's close is.
+# shellcheck source=scripts/lib/desktop.sh
 source "$(dirname "$0")/../scripts/lib/desktop.sh"
 trap 'stop_desktop; kill $app 2>/dev/null' EXIT
 start_desktop 1024x768
@@ -27,7 +28,7 @@ place_file=$XDG_STATE_HOME/ondefica/window
 title() { xprop -id "$win" _NET_WM_NAME 2>/dev/null; }
 title_has() { title | grep -q -- "$1"; }
 pictures_are() {  # $1 finished pictures in the pictures folder
-  (( $(ls "$HOME/Imagens" | wc -l) == $1 )) && identify "$HOME"/Imagens/*.png >/dev/null 2>&1
+  (( $(find "$HOME/Imagens" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l) == $1 )) && identify "$HOME"/Imagens/*.png >/dev/null 2>&1
 }
 # Waits up to $1 seconds for a command to succeed.
 wait_for() {
@@ -44,8 +45,9 @@ t1=$(date +%s%N)
 echo "no display: status $rc after $(( (t1 - t0) / 1000000 )) ms: $(cat "$out/nodisplay.txt")"
 [[ $rc -eq 1 ]] || fail "status $rc without a display"
 (( (t1 - t0) < 1000000000 )) || fail "no quick exit without a display"
-[[ $(wc -l <"$out/nodisplay.txt") -eq 1 ]] && grep -q -- "--headless" "$out/nodisplay.txt" ||
+if [[ $(wc -l <"$out/nodisplay.txt") -ne 1 ]] || ! grep -q -- "--headless" "$out/nodisplay.txt"; then
   fail "not one line suggesting --headless"
+fi
 
 frames=$out/frames.log
 start() {
@@ -97,7 +99,7 @@ wait_for 5 grep -q '^present' "$frames" || fail "no first frame"
 close_window "title"
 # The first window is the largest 4:3 picture that fits the desktop with its frame, and it
 # is kept for the next run.
-read -r word x y w h full <"$place_file" || fail "no window place kept"
+read -r _ x y w h full <"$place_file" || fail "no window place kept"
 echo "first window: ${w}x${h} at $x,$y"
 (( w <= 1024 && h <= 768 - 16 && h >= 700 && (w * 3 - h * 4) ** 2 <= 16 && full == 0 )) ||
   fail "first window ${w}x${h} does not fit a 1024x768 desktop at 4:3"
@@ -149,6 +151,7 @@ wait_for 5 geometry_is "${w}x${h}" || fail "the window came back at $(xdotool ge
 settled
 if command -v import >/dev/null; then import -window root "$out/window-menu.png"; fi
 # F12 twice: two screenshots at the monitor's shape in the desktop's pictures folder.
+# shellcheck disable=SC2016  # written as the user-dirs file holds it, unexpanded
 echo 'XDG_PICTURES_DIR="$HOME/Imagens"' >"$XDG_CONFIG_HOME/user-dirs.dirs"
 xdotool key --window "$win" F12
 wait_for 2 title_has Imagens || fail "the title does not say where: $(title)"
@@ -160,6 +163,7 @@ for shot in "$HOME"/Imagens/*.png; do
   echo "screenshot $(basename "$shot"): $size, $(stat -c %s "$shot") bytes"
 done
 # A pictures folder that cannot be made: a message in the title and nothing else.
+# shellcheck disable=SC2016  # as above
 echo 'XDG_PICTURES_DIR="$HOME/Imagens/ondefica-*.png/x"' >"$XDG_CONFIG_HOME/user-dirs.dirs"
 touch "$HOME/Imagens/ondefica-*.png"
 xdotool key --window "$win" F12
@@ -200,6 +204,7 @@ close_window "print"
 start
 wait_for 5 presented 0 10 || fail "the title does not unroll"
 xdotool windowsize "$win" 500 400  # below the smallest window: made the smallest
+# shellcheck disable=SC2016  # expanded by eval at each try
 wait_for 5 eval '! geometry_is "${w}x${h}"' || fail "no resize"
 xdotool key --window "$win" alt+Return
 wait_for 5 geometry_is 1024x768 || fail "Alt+Enter did not fill the screen"

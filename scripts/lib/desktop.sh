@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts and tests that run the window: an X display of its own (Xvfb)
 # with a window manager (openbox), so that a window is placed, framed and closed as on a
 # desktop.

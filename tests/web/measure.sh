@@ -10,6 +10,7 @@ echo "== page"
 (cd "$here" && node measure.mjs "$page" "$seconds")
 
 echo "== window host (Xvfb with openbox)"
+# shellcheck source=scripts/lib/desktop.sh
 source "$here/../../scripts/lib/desktop.sh"
 app=
 trap 'stop_desktop; [[ -n $app ]] && kill $app 2>/dev/null; true' EXIT
@@ -21,7 +22,7 @@ app=$!
 wait_window 10 || { echo "no window" >&2; exit 1; }
 first=$(( $(now_ms) - t0 ))
 # The title's prompt: the last change of the window's picture before it stands still.
-last=$(now_ms) previous= changed=$last
+last=$(now_ms) previous="" changed=$last
 while (( $(now_ms) - t0 < 9000 )); do
   sum=$(import -window "$win" rgb:- 2>/dev/null | md5sum)
   [[ "$sum" != "$previous" ]] && changed=$(now_ms)
