@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite: the normal build (with the window host's
-# tests under Xvfb), then the same suite under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then short fuzzing runs, the check that the committed map pictures regenerate exactly, and
-# the Debian package (built, checked with lintian, unpacked and run), and the web
-# page in headless Chromium.
+# Sets up, builds and runs the whole test suite: first the quick checks (scripts/check.sh:
+# format, shellcheck, cppcheck, in seconds) and the normal build with warnings as errors;
+# then its tests (the window host's under Xvfb), the same suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer, short fuzzing runs, the check that the committed map
+# pictures regenerate exactly, the Debian package (built, checked with lintian, unpacked
+# and run) and the web page in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 jobs=$(nproc)
 
+echo "== quick checks"
+scripts/check.sh
+
 echo "== build and test"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDEFICA_TESTS=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDEFICA_TESTS=ON -DONDEFICA_WERROR=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
