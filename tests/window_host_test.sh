@@ -16,7 +16,7 @@ done
 # shellcheck source=scripts/lib/desktop.sh
 source "$(dirname "$0")/../scripts/lib/desktop.sh"
 trap 'stop_desktop; kill $app 2>/dev/null' EXIT
-start_desktop 1024x768
+start_desktop 1024x768 || { echo "FAIL: no X display"; exit 1; }
 fail() { echo "FAIL: $*"; exit 1; }
 # The run's own home and folders: no state or pictures of the user's are read or written.
 export HOME=$out/home XDG_CONFIG_HOME=$out/home/config XDG_STATE_HOME=$out/home/state

@@ -2,18 +2,32 @@
 # Sourced by the scripts and tests that run the window: an X display of its own (Xvfb)
 # with a window manager (openbox), so that a window is placed, framed and closed as on a
 # desktop.
-#   start_desktop WIDTHxHEIGHT   exports DISPLAY; returns when both answer
+#   start_desktop WIDTHxHEIGHT   exports DISPLAY; returns when both answer, or 1 with a
+#                                message if the display does not start
 #   stop_desktop                 ends them (safe to call more than once)
 #   wait_window SECONDS          sets win to the atlas's window once it is there (looked
 #                                for every 10 ms); returns 1 if none came in time
 desktop_pids=()
 
 start_desktop() {
-  local display=:$((100 + RANDOM % 800))
-  Xvfb "$display" -screen 0 "$1x24" -nolisten tcp >/dev/null 2>&1 &
+  # Xvfb chooses a free display number itself and writes it once it takes connections,
+  # so that several runs at once never reach for the same display.
+  local number_file number=
+  number_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
   desktop_pids=($!)
-  export DISPLAY=$display
-  for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
+  for _ in $(seq 200); do
+    read -r number <"$number_file" 2>/dev/null && [[ -n $number ]] && break
+    kill -0 "${desktop_pids[0]}" 2>/dev/null || break
+    sleep 0.05
+  done
+  rm -f "$number_file"
+  if [[ -z $number ]]; then
+    echo "Xvfb did not start" >&2
+    stop_desktop
+    return 1
+  fi
+  export DISPLAY=:$number
   openbox >/dev/null 2>&1 &
   desktop_pids+=($!)
   for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
