@@ -1,16 +1,18 @@
 # Fails when a source file includes across a forbidden direction:
-#   machine/  includes nothing of ours outside machine/ (and no outside library);
-#   hosts/    never the program (app/ or a screen folder) nor launch/;
-#   screens   (menu, topics, search, relief, quiz, help) never hosts/, paper/ or launch/;
-#   app/      never hosts/, paper/ or launch/;
-#   paper/    nothing of ours but machine/ and paper/;
-#   SDL       only in hosts/window/.
+#   machine/          includes nothing of ours outside machine/ (and no outside library);
+#   hosts/            never the program (program/) nor launch/;
+#   program/          never hosts/, paper/ or launch/;
+#   program/tables/   only the machine and the tables;
+#   program/app/      only the machine, the tables and app/: never a screen;
+#   paper/            nothing of ours but machine/ and paper/;
+#   SDL               only in hosts/window/.
+# So no include runs back up the house: the screens stand on app/, app/ on the tables and
+# the tables on the machine.
 # Tests (*_test.cpp) may drive the whole program headless, so they are held only to the
 # machine's rule and the SDL rule.
 file(GLOB_RECURSE files ${SOURCE_DIR}/src/*.cpp ${SOURCE_DIR}/src/*.h
      ${SOURCE_DIR}/tools/*.cpp ${SOURCE_DIR}/tools/*.h ${SOURCE_DIR}/fuzz/*.cpp)
-set(screens "menu|topics|search|relief|quiz|help")
-set(ours "machine|paper|hosts|launch|app|${screens}")
+set(ours "machine|paper|hosts|launch|program")
 set(bad "")
 foreach(f ${files})
   file(RELATIVE_PATH rel ${SOURCE_DIR} ${f})
@@ -29,10 +31,16 @@ foreach(f ${files})
     elseif(rel MATCHES "^src/machine/" AND NOT is_test AND inc MATCHES "^(cairo|png|SDL)")
       set(why "the machine uses no outside library")
     elseif(is_test)
-    elseif(rel MATCHES "^src/hosts/" AND inc MATCHES "^(app|launch|${screens})/")
+    elseif(rel MATCHES "^src/hosts/" AND inc MATCHES "^(program|launch)/")
       set(why "a host never includes the program or the launcher")
-    elseif(rel MATCHES "^src/(app|${screens})/" AND inc MATCHES "^(hosts|paper|launch)/")
+    elseif(rel MATCHES "^src/program/" AND inc MATCHES "^(hosts|paper|launch)/")
       set(why "the program never includes a host, the paper or the launcher")
+    elseif(rel MATCHES "^src/program/tables/" AND inc MATCHES "^(${ours})/"
+           AND NOT inc MATCHES "^(machine|program/tables)/")
+      set(why "the tables include only the machine")
+    elseif(rel MATCHES "^src/program/app/" AND inc MATCHES "^(${ours})/"
+           AND NOT inc MATCHES "^(machine|program/tables|program/app)/")
+      set(why "app never includes a screen")
     elseif(rel MATCHES "^src/paper/" AND inc MATCHES "^(${ours})/" AND NOT inc MATCHES "^(machine|paper)/")
       set(why "the paper depends only on the machine")
     endif()

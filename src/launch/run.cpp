@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/screens.h"
+#include "program/menu/screens.h"
 
 namespace ondefica {
 

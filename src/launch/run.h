@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/program_state.h"
 #include "hosts/headless/sound_log.h"
 #include "launch/options.h"
 #include "machine/host.h"
 #include "machine/machine.h"
 #include "paper/destinations.h"
+#include "program/app/program_state.h"
 
 namespace ondefica {
 

@@ -8,11 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/program_state.h"
 #include "machine/cp860.h"
 #include "machine/picture.h"
 #include "machine/screen.h"
 #include "machine/screen_text.h"
+#include "program/app/program_state.h"
+#include "program/menu/screens.h"
 #include "support/temp_folder.h"
 
 namespace ondefica {

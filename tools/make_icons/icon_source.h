@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "machine/picture.h"
-#include "menu/icon_layout.h"
+#include "program/tables/icon_layout.h"
 
 namespace ondefica {
 

@@ -15,7 +15,7 @@
 #include "machine/emulated_time.h"
 #include "machine/picture.h"
 #include "machine/screen.h"
-#include "topics/place_catalogue.h"
+#include "program/tables/place_catalogue.h"
 
 namespace ondefica {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "machine/cp860.h"
 #include "period_check.h"
-#include "topics/place_catalogue.h"
+#include "program/tables/place_catalogue.h"
 
 namespace ondefica::topic_source {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "machine/cp860.h"
-#include "topics/place_catalogue.h"
+#include "program/tables/place_catalogue.h"
 
 namespace ondefica::topic_source {
 namespace {

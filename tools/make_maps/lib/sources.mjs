@@ -13,7 +13,7 @@ function stripComments(text) {
 
 // The 96 catalogue rows: {row, name, worldX, worldY, continent, mapX, mapY}.
 export function readCatalogue(repo) {
-    const file = path.join(repo, 'src/topics/place_catalogue.cpp');
+    const file = path.join(repo, 'src/program/tables/place_catalogue.cpp');
     const text = stripComments(fs.readFileSync(file, 'utf8'));
     const start = text.indexOf('place_catalogue');
     if (start < 0) throw new Error(`${file}: no place_catalogue table`);
@@ -32,7 +32,7 @@ export function readCatalogue(repo) {
 // The relief charts: for each chart its entry names and marker cells, in slot order.
 // Result: markers with a cell, {id: 'm<chart>.<slot>', chart, slot, name, row, column}.
 export function readMarkers(repo) {
-    const file = path.join(repo, 'src/relief/relief_charts.cpp');
+    const file = path.join(repo, 'src/program/tables/relief_charts.cpp');
     const text = stripComments(fs.readFileSync(file, 'utf8'));
     const start = text.indexOf('relief_charts');
     if (start < 0) throw new Error(`${file}: no relief_charts table`);

@@ -1,0 +1,21 @@
+#include <stdexcept>
+
+#include "program/app/program_state.h"
+
+namespace ondefica {
+
+int run_program(App& app, Entry first) {
+    Entry next = first;
+    for (;;) {
+        try {
+            next(app);
+            throw std::logic_error("a screen returned instead of going to another");
+        } catch (const GoTo& go) {
+            next = go.entry;
+        } catch (const ProgramExit& exit) {
+            return exit.status;
+        }
+    }
+}
+
+}  // namespace ondefica

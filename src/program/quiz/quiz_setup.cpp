@@ -1,0 +1,176 @@
+// The questionnaire's setup: its screen, the introduction, the choice between a time limit
+// and a number of questions, and the value of the one chosen.
+#include "machine/cp860.h"
+#include "program/menu/screens.h"
+#include "program/quiz/quiz_rules.h"
+#include "program/quiz/quiz_run.h"
+#include "program/tables/quiz_intro.h"
+
+namespace ondefica {
+
+namespace {
+
+void draw_frames(Screen& s) {
+    s.draw_box(0, 0, 638, 198, foreground);
+    s.draw_box(30, 4, 608, 18, foreground);
+    s.draw_box(10, 24, 628, 160, foreground);
+    s.draw_box(10, 164, 628, 194, foreground);
+    // Fine vertical stripes in the margin between the outer frame and the inner ones.
+    s.flood_fill_tile(1, 1, 0x55);
+}
+
+void clear_work_area(Screen& s) {
+    s.fill_box(11, 25, 627, 158, 0);
+}
+
+// A question file that cannot serve a run: its name on the questionnaire screen, then any
+// key goes back to the main menu.
+[[noreturn]] void question_file_fault(App& app, PictureError error) {
+    Screen& s = app.screen;
+    app.dev.close_record_file();
+    app.check_point();
+    clear_work_area(s);
+    const std::string message = file_problem(question_file_name, error);
+    s.locate(13, 41 - static_cast<int>(message.size()) / 2);
+    s.print_text(message, end_line);
+    s.locate(23, 23);
+    s.print_text("PRIMA UMA TECLA PARA VOLTAR AO MENU"_cp, end_line);
+    for (;;) {
+        app.check_point();
+        if (!app.dev.poll_key().empty()) go_to(menu_reentry);
+    }
+}
+
+// Rewrites the value of the run after a press of the up or the down key.
+void step_setup_value(App& app, bool up) {
+    QuizState& q = app.quiz;
+    const bool timed = q.timed == 1;
+    int& value = timed ? q.time_limit : q.question_count;
+    value = setup_value_after(timed, value, up);
+    app.screen.locate(13, setup_value_rule(timed).column);
+    app.screen.print_number(value, end_line);
+}
+
+}  // namespace
+
+void setup_value_up(App& app) {
+    step_setup_value(app, true);
+}
+void setup_value_down(App& app) {
+    step_setup_value(app, false);
+}
+
+// How much of the question file is read: one byte more than it should hold tells a longer
+// one.
+constexpr auto question_read_limit = static_cast<std::size_t>(question_file_bytes) + 1;
+
+void check_question_file(App& app) {
+    Devices& d = app.dev;
+    // Opened one byte a record, the record count is the file's size in bytes.
+    if (!d.open_record_file(question_file_name, 1, question_read_limit))
+        question_file_fault(app, PictureError::missing);
+    const long bytes = d.record_count();
+    d.close_record_file();
+    if (bytes != question_file_bytes) question_file_fault(app, PictureError::too_short);
+}
+
+void open_question_file(App& app) {
+    Devices& d = app.dev;
+    if (!d.open_record_file(question_file_name, question_record_length, question_read_limit))
+        question_file_fault(app, PictureError::missing);
+    if (d.record_count() != question_file_records)
+        question_file_fault(app, PictureError::too_short);
+}
+
+void questionnaire(App& app) {
+    Screen& s = app.screen;
+    Devices& d = app.dev;
+    QuizState& q = app.quiz;
+
+    app.check_point();
+    s.set_screen_mode(2);
+    draw_frames(s);
+    app.check_point();
+    q.time_limit = 0;
+    q.timed = 0;
+    app.check_point();
+    s.locate(2, 29);
+    s.print_text("Q U E S T I O N Á R I O"_cp, end_line);
+    app.check_point();
+    check_question_file(app);
+    app.check_point();
+    s.locate(23, 27);
+    s.print_text("PRIMA UMA TECLA PARA COMEÇAR"_cp, end_line);
+    app.check_point();
+    // Every run starts afresh: no score, no message and all 80 questions available.
+    q.question_count = 0;
+    q.answer_pointer = 1;
+    q.right_count = 0;
+    q.wrong_count = 0;
+    q.first_question_done = 0;
+    q.end_message.clear();
+    for (std::size_t k = 1; k < q.used_questions.size(); ++k) q.used_questions[k] = false;
+    q.questions_drawn = 0;
+    app.check_point();
+    for (std::size_t line = 0; line < quiz_intro_text.size(); ++line) {
+        s.locate(8 + 2 * static_cast<int>(line), 8);
+        s.print_text(quiz_intro_text[line], end_line);
+    }
+    wait_key_or_menu(app);
+
+    app.check_point();
+    clear_work_area(s);
+    s.locate(8, 6);
+    s.print_text("DESEJA TER TEMPO LIMITE (S/N)? _"_cp, same_line);
+    s.locate(23, 26);
+    s.print_text("   PRIMA « S »  OU  « N »    "_cp, end_line);
+    app.check_point();
+    d.arm_key_trap(event_up, [&app] { setup_value_up(app); });
+    d.arm_key_trap(event_down, [&app] { setup_value_down(app); });
+    const std::string answer = wait_key_or_menu(app);
+
+    app.check_point();
+    if (answer == "N" || answer == "n") {
+        s.locate(23, 20);
+        s.print_text("SELECCIONAR Nº PERGUNTAS: ↑ ↓  +  ENTER"_cp, end_line);
+        s.locate(8, 37);
+        s.print_text("Não"_cp, end_line);
+        s.locate(13, 6);
+        s.print_text("QUANTAS PERGUNTAS DESEJA? 10"_cp, end_line);
+        q.question_count = setup_value_rule(false).initial;
+    } else {
+        s.locate(23, 24);
+        s.print_text("SELECCIONAR TEMPO: ↑ ↓  +  ENTER"_cp, end_line);
+        s.locate(8, 37);
+        s.print_text("Sim"_cp, end_line);
+        s.locate(13, 6);
+        s.print_text("QUANTO? 30  Segundos"_cp, end_line);
+        q.time_limit = setup_value_rule(true).initial;
+        q.timed = 1;
+    }
+    app.check_point();
+    // Only now, with the mode and its default set, may the value handlers run.
+    d.key_trap_on(event_up);
+    d.key_trap_on(event_down);
+    while (wait_key_or_menu(app) != "\r") {
+    }
+
+    app.check_point();
+    d.key_trap_off(event_up);
+    d.key_trap_off(event_down);
+    clear_work_area(s);
+    app.check_point();
+    if (q.timed == 1) {
+        q.elapsed_seconds = -1;
+        // Bound now, switched on when the first question is on screen.
+        d.arm_timer_trap(1, [&app] { quiz_timer_tick(app); });
+    }
+    app.check_point();
+    s.locate(23, 20);
+    s.print_text("   SELECCIONAR RESPOSTA: ↑ ↓ + ENTER   "_cp, end_line);
+    app.check_point();
+    open_question_file(app);
+    go_to(draw_question);
+}
+
+}  // namespace ondefica
