@@ -4,10 +4,11 @@
 
 namespace ondefica {
 
-int run_program(App& app, Entry first) {
+int run_program(App& app, Entry first, const EntryWatch& entering) {
     Entry next = first;
     for (;;) {
         try {
+            if (entering) entering(next);
             next(app);
             throw std::logic_error("a screen returned instead of going to another");
         } catch (const GoTo& go) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -62,7 +63,10 @@ struct GoTo {
     throw GoTo{entry};
 }
 
+// Hears of every entry the control loop goes to, before it runs (a test's view of the run).
+using EntryWatch = std::function<void(Entry)>;
+
 // Runs screens from `first` until the program exits; returns the exit status.
-int run_program(App& app, Entry first);
+int run_program(App& app, Entry first, const EntryWatch& entering = {});
 
 }  // namespace ondefica

@@ -374,29 +374,21 @@ TEST(Soak, RandomPressesThroughEveryScreenKeepTheProgramSound) {
         auto app = std::make_unique<App>(*machine);
         running.app = app.get();
         ++runs;
-        // The program's control loop, which also notes the entry that runs.
-        Entry next = start_up;
-        for (;;) {
-            try {
-                running.previous = running.entry;
-                running.entry = next;
-                ++entries[place_of(next)];
-                if (running.previous == dispatch) {
-                    ++options[static_cast<std::size_t>(app->state.menu_choice)];
-                    host.visit_started(place_of(next));
-                }
-                next(*app);
-                FAIL() << "a screen returned instead of going to another";
-            } catch (const GoTo& go) {
-                next = go.entry;
-            } catch (const ProgramExit& e) {
-                EXPECT_EQ(e.status, 0);
-                ++exits;
-                break;
-            } catch (const Stop&) {
-                stopped = true;
-                break;
+        // The program's own control loop, watched for the entry that runs.
+        const auto entering = [&](Entry next) {
+            running.previous = running.entry;
+            running.entry = next;
+            ++entries[place_of(next)];
+            if (running.previous == dispatch) {
+                ++options[static_cast<std::size_t>(app->state.menu_choice)];
+                host.visit_started(place_of(next));
             }
+        };
+        try {
+            EXPECT_EQ(run_program(*app, start_up, entering), 0);
+            ++exits;
+        } catch (const Stop&) {
+            stopped = true;
         }
         emulated += machine->now();
         printed += host.printer->bytes;
