@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "machine/devices.h"
+#include "machine/music.h"
 
 using namespace ondefica;
 

@@ -1,5 +1,5 @@
 // The keyboard and its events, the timer, the error trap, record files, the printer, the
-// speaker, the clock and chance.
+// speaker, the clock and chance (one file of each beside this header).
 #pragma once
 
 #include <array>
@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "machine/emulated_time.h"
+#include "machine/music.h"
 #include "machine/pc_keys.h"
+#include "machine/printer_port.h"
+#include "machine/sound.h"
 
 namespace ondefica {
 
@@ -26,67 +29,6 @@ inline constexpr int event_down = 14;
 inline constexpr std::size_t type_ahead_keys = 15;
 
 using Handler = std::function<void()>;
-
-// One sound for the speaker: a note or tone (frequency > 0) or a rest, with its start in
-// emulated time, its length and how long of it sounds.
-struct Sound {
-    Micros start = 0;
-    Micros length = 0;
-    Micros sounding = 0;
-    double frequency_hz = 0;  // 0 for a rest
-    enum class Kind { note, rest, tone } kind = Kind::note;
-};
-
-// Where sounds go as they are queued (a host's speaker, a log).
-class SoundSink {
-  public:
-    virtual ~SoundSink() = default;
-    virtual void sound(const Sound& s) = 0;
-};
-
-// Where printer bytes go. `ready` is asked before each byte.
-class PrinterPort {
-  public:
-    virtual ~PrinterPort() = default;
-    virtual bool ready() = 0;
-    // Sends one byte; false when the write failed.
-    virtual bool send(std::uint8_t byte) = 0;
-    // Emulated time has reached `now` (a printer ends a print after a silence).
-    virtual void time_passed(Micros) {}
-    // Whether a print already sent whole has been lost since the last call (its delivery
-    // failed); told once.
-    virtual bool take_lost_print() { return false; }
-    // Whether the next byte starts a print on paper of its own (a page destination), where
-    // nothing of an earlier print is left to finish.
-    virtual bool next_print_on_fresh_paper() { return false; }
-};
-
-// A parsed music string: the sounds it makes and whether it switches background mode.
-struct MusicScore {
-    struct Note {
-        double frequency_hz;  // 0: rest
-        Micros length;
-        Micros sounding;
-    };
-    std::vector<Note> notes;
-    std::optional<bool> background;  // MB / MF
-};
-
-// Music state carried from one string to the next (tempo, length, octave).
-struct MusicSettings {
-    int tempo = 120;
-    int length = 4;
-    int octave = 4;
-    bool background = false;
-    enum class Style { normal, legato, staccato } style = Style::normal;
-};
-
-// Parses a music string; nothing on an error, with the position of the fault in `error`.
-std::optional<MusicScore> parse_music(std::string_view commands, MusicSettings& settings,
-                                      std::string* error = nullptr);
-
-// Frequency of a note: octave 0..6, note 0..11 from C; middle C is the first of octave 3.
-double note_frequency(int octave, int semitone);
 
 // Thrown by `exit_to_system`.
 struct ProgramExit {
@@ -208,7 +150,10 @@ class Devices {
     bool error_running_ = false;
 
     std::string data_folder_ = ".";
-    struct RecordFile;
+    struct RecordFile {
+        std::vector<std::uint8_t> bytes;
+        std::size_t length = 0;
+    };
     std::unique_ptr<RecordFile> record_file_;
     std::string record_;
 

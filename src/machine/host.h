@@ -2,11 +2,13 @@
 // its speaker and keep its time.
 #pragma once
 
-#include "machine/devices.h"
 #include "machine/emulated_time.h"
 #include "machine/screen.h"
+#include "machine/sound.h"
 
 namespace ondefica {
+
+class Devices;
 
 // Thrown by a host that ends the run before the program does: the script has run out, the
 // window was closed.

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "machine/devices.h"
+#include "machine/printer_port.h"
 #include "paper/dot_matrix.h"
 
 namespace ondefica {

@@ -1,6 +1,7 @@
 #include "hosts/headless/headless_host.h"
 
 #include "hosts/png/png_writer.h"
+#include "machine/devices.h"
 #include "machine/screen_text.h"
 
 namespace ondefica {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/devices.h"
+#include "machine/pc_keys.h"
 
 namespace ondefica {
 

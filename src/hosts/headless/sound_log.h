@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "machine/devices.h"
+#include "machine/sound.h"
 
 namespace ondefica {
 

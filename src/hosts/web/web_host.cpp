@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hosts/web/page_keys.h"
+#include "machine/devices.h"
 #include "machine/display_image.h"
 #include "machine/screen_text.h"
 
