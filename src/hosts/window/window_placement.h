@@ -1,0 +1,44 @@
+// The window's placement: where it starts (as it was left, the size asked for, or what the
+// desktop's free area takes), its frame kept on the display, and its place kept between runs
+// in the state folder.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+namespace ondefica {
+
+class WindowPlacement {
+  public:
+    struct Place {
+        SDL_Rect window;  // position and size of the window's inside
+        SDL_Rect usable;  // the usable area of its display
+        bool fullscreen = false;
+        bool sized_by_desktop = false;  // neither kept nor asked for
+    };
+
+    // The place is kept in `file` between runs (without a call: not kept).
+    void keep_in(std::string file) { place_file_ = std::move(file); }
+
+    // Where the window starts: as it was left, when that is still on a display; the size
+    // `scale` names (0: none); else the largest picture the desktop's free area takes.
+    // `fullscreen`: asked for by the user.
+    Place first_place(int scale, bool fullscreen);
+
+    // Once the window manager has framed the window: the frame kept on the display, and a
+    // window the desktop sized made to fit with its real frame.
+    void keep_inside(SDL_Window* window, const SDL_Rect& usable, bool sized_by_desktop);
+
+    // The window's place as it is now, unless full screen, maximised or minimised.
+    void note_windowed_place(SDL_Window* window);
+
+    // Keeps the last windowed place and whether the window is full screen.
+    void save(SDL_Window* window);
+
+  private:
+    std::string place_file_;  // empty: no state folder
+    SDL_Rect windowed_{0, 0, 0, 0};
+};
+
+}  // namespace ondefica

@@ -1,0 +1,105 @@
+// The window's speaker: a square wave through the sound card, paused while silent.
+#include "hosts/window/window_speaker.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ondefica {
+
+namespace {
+
+constexpr int sample_rate = 44100;
+
+}  // namespace
+
+Speaker::Speaker(int volume, std::function<void()> before_sound)
+    : amplitude_(std::clamp(volume, 0, 100) * 100.0), before_sound_(std::move(before_sound)) {}
+
+bool Speaker::open() {
+    available_ = open_device();
+    return available_;
+}
+
+Speaker::~Speaker() {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+}
+
+void Speaker::sound(const Sound& s) {
+    if (!available_) return;
+    if (before_sound_) before_sound_();
+    if (device_ == 0 && !open_device()) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(s);
+        silent_.store(false, std::memory_order_relaxed);
+    }
+    if (!playing_) {
+        SDL_PauseAudioDevice(device_, 0);
+        playing_ = true;
+    }
+}
+
+void Speaker::pause_when_silent(Micros real) {
+    if (playing_ && silent_.load(std::memory_order_relaxed)) {
+        SDL_PauseAudioDevice(device_, 1);
+        playing_ = false;
+        paused_at_ = real;
+    } else if (!playing_ && device_ != 0 && real - paused_at_ > close_after) {
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
+    }
+}
+
+bool Speaker::open_device() {
+    SDL_AudioSpec want{};
+    want.freq = sample_rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 1024;
+    want.callback = &Speaker::callback;
+    want.userdata = this;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have_, 0);
+    playing_ = false;  // paused until a sound comes
+    return device_ != 0;
+}
+
+void Speaker::callback(void* self, Uint8* stream, int bytes) {
+    static_cast<Speaker*>(self)->fill(reinterpret_cast<Sint16*>(stream),
+                                      bytes / static_cast<int>(sizeof(Sint16)));
+}
+
+void Speaker::fill(Sint16* out, int count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // A buffer begun with nothing queued is all silence: what sounded is played out.
+    if (queue_.empty()) silent_.store(true, std::memory_order_relaxed);
+    const double us_per_sample = 1e6 / have_.freq;
+    for (int i = 0; i < count; ++i) {
+        double value = 0;
+        while (!queue_.empty()) {
+            const Sound& s = queue_.front();
+            if (!started_) {
+                cursor_us_ = std::max(cursor_us_, static_cast<double>(s.start));
+                started_ = true;
+            }
+            if (cursor_us_ >= static_cast<double>(s.start + s.length)) {
+                queue_.pop_front();
+                started_ = false;
+                continue;
+            }
+            const double into = cursor_us_ - static_cast<double>(s.start);
+            if (into >= 0 && s.frequency_hz > 0 && into < static_cast<double>(s.sounding)) {
+                const double ramp_us = 2000;
+                const double edge = std::min(into, static_cast<double>(s.sounding) - into);
+                const double gain = std::min(1.0, edge / ramp_us);
+                phase_ += s.frequency_hz / have_.freq;
+                phase_ -= std::floor(phase_);
+                value = (phase_ < 0.5 ? 1.0 : -1.0) * gain;
+            }
+            cursor_us_ += us_per_sample;
+            break;
+        }
+        out[i] = static_cast<Sint16>(value * amplitude_);
+    }
+}
+
+}  // namespace ondefica
