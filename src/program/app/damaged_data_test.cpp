@@ -27,7 +27,7 @@
 #include "machine/screen_text.h"
 #include "program/menu/screens.h"
 #include "program/quiz/quiz_rules.h"
-#include "program/relief/relief_screen.h"
+#include "program/relief/relief_rules.h"
 #include "program/tables/place_catalogue.h"
 #include "program/topics/topics_files.h"
 #include "support/test_support.h"

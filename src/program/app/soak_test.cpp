@@ -23,7 +23,7 @@
 #include "hosts/headless/headless_host.h"
 #include "program/menu/screens.h"
 #include "program/quiz/quiz_run.h"
-#include "program/relief/relief_screen.h"
+#include "program/relief/relief_rules.h"
 
 namespace ondefica {
 namespace {

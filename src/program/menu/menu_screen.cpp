@@ -1,4 +1,4 @@
-#include "program/menu/menu_logic.h"
+#include "program/menu/menu_rules.h"
 #include "program/menu/screens.h"
 #include "program/tables/captions.h"
 

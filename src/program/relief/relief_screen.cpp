@@ -1,4 +1,4 @@
-#include "program/relief/relief_screen.h"
+#include "program/relief/relief_rules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,29 +7,6 @@
 #include "program/menu/screens.h"
 
 namespace ondefica {
-
-int bar_length(int value, int scale_max) {
-    return static_cast<int>(std::lround(static_cast<double>(value) / scale_max * 396.0));
-}
-
-int measure_caption_column(std::string_view caption) {
-    return static_cast<int>(std::lround(11.0 - static_cast<double>(caption.size()) / 2.0));
-}
-
-int unit_caption_column(std::string_view caption) {
-    // 50 - L/2, with the half of an odd length dropped: "MILHARES DE Km²" starts at 43.
-    return 50 - static_cast<int>(caption.size()) / 2;
-}
-
-std::string build_ticker(const ReliefChart& chart) {
-    std::string ticker(10, ' ');
-    for (int k = 1; k <= relief_slots; ++k) {
-        const ReliefEntry& e = chart.entries[static_cast<std::size_t>(k - 1)];
-        if (e.name.empty()) continue;
-        ticker += Screen::number_text(k) + ")" + std::string(e.name) + "  ";
-    }
-    return ticker;
-}
 
 namespace {
 
@@ -137,11 +114,6 @@ void show_chart_map(App& app) {
 }
 
 }  // namespace
-
-int next_chart(int chart, bool down) {
-    if (down) return chart < relief_chart_count ? chart + 1 : 1;
-    return chart > 1 ? chart - 1 : relief_chart_count;
-}
 
 void show_chart_screen(App& app) {
     Screen& s = app.screen;

@@ -1,4 +1,4 @@
-#include "program/relief/relief_screen.h"
+#include "program/relief/relief_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "program/search/search_screen.h"
+#include "program/search/search_rules.h"
 
 #include "program/menu/screens.h"
 #include "program/tables/place_catalogue.h"

@@ -1,4 +1,4 @@
-#include "program/search/search_screen.h"
+#include "program/search/search_rules.h"
 
 #include <gtest/gtest.h>
 

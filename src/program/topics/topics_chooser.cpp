@@ -1,6 +1,6 @@
 #include "program/menu/screens.h"
-#include "program/topics/chooser_moves.h"
 #include "program/topics/topics_files.h"
+#include "program/topics/topics_rules.h"
 
 namespace ondefica {
 

@@ -1,4 +1,5 @@
-// The main menu's moves as pure functions of its state, apart from the drawing.
+// The main menu's rules as pure functions of its state, apart from the drawing: its moves
+// and its arrows.
 #pragma once
 
 namespace ondefica {

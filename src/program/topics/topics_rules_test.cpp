@@ -1,4 +1,4 @@
-#include "program/topics/chooser_moves.h"
+#include "program/topics/topics_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// The place search's pure parts: the target's clamping and the hit test.
+// The place search's rules as pure functions: the target's clamping and the hit test.
 #pragma once
 
 namespace ondefica {

@@ -1,5 +1,5 @@
-// The relief chart screen's pure parts: bar lengths, caption columns, the ticker, the ring
-// of charts.
+// The relief screen's rules as pure functions: bar lengths, caption columns, the ticker,
+// the ring of charts.
 #pragma once
 
 #include <string>

@@ -1,4 +1,5 @@
-// The chooser's moves as a pure function: the entries form three columns of eight.
+// The topic screens' rules as pure functions: the chooser's moves, over entries that form
+// three columns of eight.
 #pragma once
 
 #include "machine/devices.h"
