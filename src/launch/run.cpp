@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "program/menu/screens.h"
+#include "program/menu/menu_screens.h"
 
 namespace ondefica {
 

@@ -13,7 +13,7 @@
 #include "machine/screen.h"
 #include "machine/screen_text.h"
 #include "program/app/program_state.h"
-#include "program/menu/screens.h"
+#include "program/menu/menu_screens.h"
 #include "support/temp_folder.h"
 
 namespace ondefica {

@@ -7,7 +7,8 @@
 #include <cstdlib>
 
 #include "hosts/headless/headless_host.h"
-#include "program/menu/screens.h"
+#include "program/help/help_screens.h"
+#include "program/menu/menu_screens.h"
 
 namespace ondefica {
 namespace {

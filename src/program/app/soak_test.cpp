@@ -21,9 +21,14 @@
 #include <vector>
 
 #include "hosts/headless/headless_host.h"
-#include "program/menu/screens.h"
+#include "program/help/help_screens.h"
+#include "program/menu/menu_screens.h"
 #include "program/quiz/quiz_run.h"
+#include "program/quiz/quiz_screens.h"
 #include "program/relief/relief_rules.h"
+#include "program/relief/relief_screens.h"
+#include "program/search/search_screens.h"
+#include "program/topics/topics_screens.h"
 
 namespace ondefica {
 namespace {

@@ -1,5 +1,6 @@
 #include "machine/cp860.h"
-#include "program/menu/screens.h"
+#include "program/help/help_screens.h"
+#include "program/menu/menu_screens.h"
 #include "program/tables/instruction_pages.h"
 
 namespace ondefica {

@@ -9,7 +9,8 @@
 #include "launch/headless_run.h"
 #include "machine/cp860.h"
 #include "machine/screen_text.h"
-#include "program/menu/screens.h"
+#include "program/help/help_screens.h"
+#include "program/menu/menu_screens.h"
 #include "program/tables/instruction_pages.h"
 
 namespace ondefica {

@@ -1,7 +1,12 @@
 #include "machine/cp860.h"
-#include "program/menu/screens.h"
+#include "program/help/help_screens.h"
+#include "program/menu/menu_screens.h"
+#include "program/quiz/quiz_screens.h"
+#include "program/relief/relief_screens.h"
+#include "program/search/search_screens.h"
 #include "program/tables/captions.h"
 #include "program/tables/icon_layout.h"
+#include "program/topics/topics_screens.h"
 
 namespace ondefica {
 

@@ -9,7 +9,7 @@
 #include "launch/headless_run.h"
 #include "machine/cp860.h"
 #include "machine/screen_text.h"
-#include "program/menu/screens.h"
+#include "program/menu/menu_screens.h"
 
 namespace ondefica {
 namespace {

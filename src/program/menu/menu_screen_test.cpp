@@ -16,7 +16,7 @@
 #include "launch/headless_run.h"
 #include "machine/screen_text.h"
 #include "program/menu/menu_rules.h"
-#include "program/menu/screens.h"
+#include "program/menu/menu_screens.h"
 #include "program/tables/captions.h"
 #include "program/tables/place_catalogue.h"
 

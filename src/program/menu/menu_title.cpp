@@ -1,5 +1,5 @@
 #include "program/menu/menu_music.h"
-#include "program/menu/screens.h"
+#include "program/menu/menu_screens.h"
 #include "program/tables/captions.h"
 
 namespace ondefica {

@@ -15,7 +15,7 @@
 #include "launch/headless_run.h"
 #include "machine/screen_text.h"
 #include "program/menu/menu_music.h"
-#include "program/menu/screens.h"
+#include "program/menu/menu_screens.h"
 #include "program/tables/captions.h"
 
 namespace ondefica {

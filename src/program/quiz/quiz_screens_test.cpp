@@ -15,8 +15,9 @@
 #include "launch/headless_run.h"
 #include "machine/cp860.h"
 #include "machine/screen_text.h"
-#include "program/menu/screens.h"
+#include "program/menu/menu_screens.h"
 #include "program/quiz/quiz_rules.h"
+#include "program/quiz/quiz_screens.h"
 #include "program/tables/quiz_intro.h"
 #include "support/temp_folder.h"
 

@@ -1,9 +1,10 @@
 // The questionnaire's setup: its screen, the introduction, the choice between a time limit
 // and a number of questions, and the value of the one chosen.
 #include "machine/cp860.h"
-#include "program/menu/screens.h"
+#include "program/menu/menu_screens.h"
 #include "program/quiz/quiz_rules.h"
 #include "program/quiz/quiz_run.h"
+#include "program/quiz/quiz_screens.h"
 #include "program/tables/quiz_intro.h"
 
 namespace ondefica {

@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "machine/cp860.h"
-#include "program/menu/screens.h"
+#include "program/menu/menu_screens.h"
+#include "program/relief/relief_screens.h"
 
 namespace ondefica {
 

@@ -1,6 +1,7 @@
 #include "program/search/search_rules.h"
 
-#include "program/menu/screens.h"
+#include "program/menu/menu_screens.h"
+#include "program/search/search_screens.h"
 #include "program/tables/place_catalogue.h"
 
 namespace ondefica {

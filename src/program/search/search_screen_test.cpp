@@ -11,7 +11,7 @@
 #include "launch/headless_run.h"
 #include "machine/cp860.h"
 #include "machine/screen_text.h"
-#include "program/menu/screens.h"
+#include "program/search/search_screens.h"
 #include "support/test_support.h"
 
 namespace ondefica {

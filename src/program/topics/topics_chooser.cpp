@@ -1,6 +1,7 @@
-#include "program/menu/screens.h"
+#include "program/menu/menu_screens.h"
 #include "program/topics/topics_files.h"
 #include "program/topics/topics_rules.h"
+#include "program/topics/topics_screens.h"
 
 namespace ondefica {
 

@@ -1,4 +1,5 @@
-#include "program/menu/screens.h"
+#include "program/menu/menu_screens.h"
+#include "program/topics/topics_screens.h"
 
 namespace ondefica {
 

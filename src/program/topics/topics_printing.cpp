@@ -1,6 +1,6 @@
-#include "program/menu/screens.h"
 #include "program/tables/captions.h"
 #include "program/topics/topics_files.h"
+#include "program/topics/topics_screens.h"
 
 namespace ondefica {
 

@@ -25,7 +25,7 @@
 #include "machine/screen_text.h"
 #include "paper/dot_matrix.h"
 #include "paper/printer.h"
-#include "program/menu/screens.h"
+#include "program/menu/menu_screens.h"
 #include "program/tables/captions.h"
 #include "program/tables/place_catalogue.h"
 #include "program/topics/topics_files.h"

@@ -1,5 +1,5 @@
-#include "program/menu/screens.h"
 #include "program/topics/topics_files.h"
+#include "program/topics/topics_screens.h"
 
 namespace ondefica {
 

@@ -1,4 +1,5 @@
-// The entry points of the program's screens.
+// The main menu's entries, and start-up and the dispatch beside it, which go to every
+// screen.
 #pragma once
 
 #include <string>
@@ -25,26 +26,6 @@ void menu_reentry(App& app);
 
 // The title sequence that opens the program.
 void title_sequence(App& app);
-
-// Topic screens (options 1 to 4).
-void chooser_start(App& app);
-void viewer_start(App& app);
-void viewer_key_loop(App& app);
-void map_locator(App& app);
-void printing_start(App& app);
-// The program's single error handler: a printer that is not ready.
-void printer_fault_handler(App& app);
-
-// Option 5: the place search on the world map.
-void place_search(App& app);
-// The search's movement keys armed again and the target put back (after the panel).
-void search_moves(App& app);
-// Option 6: the relief charts.
-void show_chart_screen(App& app);
-// Option 7: the questionnaire.
-void questionnaire(App& app);
-// Option 8: the instructions.
-void instructions(App& app);
 
 // Waits for a key at check points; Esc goes to the main menu, any other key is returned.
 std::string wait_key_or_menu(App& app);

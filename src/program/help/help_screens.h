@@ -1,0 +1,11 @@
+// The entry of the instructions (option 8).
+#pragma once
+
+#include "program/app/program_state.h"
+
+namespace ondefica {
+
+// Option 8: the instructions.
+void instructions(App& app);
+
+}  // namespace ondefica
