@@ -52,8 +52,7 @@ void step_setup_value(App& app, bool up) {
     app.screen.print_number(value, end_line);
 }
 
-}  // namespace
-
+// The handlers of the up and down cursor events while the value of a run is chosen.
 void setup_value_up(App& app) {
     step_setup_value(app, true);
 }
@@ -65,6 +64,8 @@ void setup_value_down(App& app) {
 // one.
 constexpr auto question_read_limit = static_cast<std::size_t>(question_file_bytes) + 1;
 
+// The check before the introduction: the file must hold exactly 320 records of 62 bytes,
+// else the same fault screen; it is left closed either way.
 void check_question_file(App& app) {
     Devices& d = app.dev;
     // Opened one byte a record, the record count is the file's size in bytes.
@@ -75,6 +76,8 @@ void check_question_file(App& app) {
     if (bytes != question_file_bytes) question_file_fault(app, PictureError::too_short);
 }
 
+// Opens the question file on the record channel; on a missing or damaged file it shows
+// the fault on the questionnaire screen, waits for a key and goes back to the main menu.
 void open_question_file(App& app) {
     Devices& d = app.dev;
     if (!d.open_record_file(question_file_name, question_record_length, question_read_limit))
@@ -82,6 +85,8 @@ void open_question_file(App& app) {
     if (d.record_count() != question_file_records)
         question_file_fault(app, PictureError::too_short);
 }
+
+}  // namespace
 
 void questionnaire(App& app) {
     Screen& s = app.screen;

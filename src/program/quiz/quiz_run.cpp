@@ -1,9 +1,9 @@
 // The questionnaire's run: questions drawn by chance, the answer pointer, the verdicts,
 // the one-second timer of a run with a time limit, and the results.
+#include "program/quiz/quiz_run.h"
 #include "machine/cp860.h"
 #include "program/menu/menu_screens.h"
 #include "program/quiz/quiz_rules.h"
-#include "program/quiz/quiz_run.h"
 #include "program/quiz/quiz_screens.h"
 
 namespace ondefica {
