@@ -1,13 +1,10 @@
-// The topic files and the text page's shared texts.
+// The topic files: their records, the first record of an entry, the file of a category.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
-#include "machine/cp860.h"
-
 namespace ondefica {
-
-class Screen;
 
 inline constexpr std::size_t topic_record_length = 72;
 inline constexpr int records_per_topic = 14;
@@ -19,12 +16,6 @@ inline constexpr std::size_t topic_file_bytes =
 constexpr int first_record(int entry) {
     return records_per_topic * entry - 13;
 }
-
-// Where the text page's key line (and the status lines that take its place) starts.
-inline constexpr int key_line_row = 22;
-inline constexpr int key_line_column = 8;
-// Writes `line` in the key line, from its first column, and ends the line.
-void write_key_line(Screen& s, std::string_view line);
 
 // The topic file of category 1..4.
 constexpr std::string_view topic_file(int category) {
@@ -39,15 +30,5 @@ constexpr std::string_view topic_file(int category) {
             return "LOCCEL.TXT";
     }
 }
-
-// The text page's key line, as the page and the printer fault handler write it.
-inline constexpr std::string_view viewer_key_line =
-    "L - LOCALIZAÇÃO GEOGRÁFICA      I - IMPRIMIR TEXTO      ESC - MENU"_cp;
-// The shorter form written after a finished print.
-inline constexpr std::string_view printed_key_line =
-    "L - LOCALIZAÇÃO GEOGRÁFICA     I - IMPRIMIR TEXTO     ESC - MENU"_cp;
-
-static_assert(viewer_key_line.size() == 66);
-static_assert(printed_key_line.size() == 64);
 
 }  // namespace ondefica

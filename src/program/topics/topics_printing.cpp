@@ -1,6 +1,7 @@
 #include "program/tables/captions.h"
 #include "program/topics/topics_files.h"
 #include "program/topics/topics_screens.h"
+#include "program/topics/topics_viewer.h"
 
 namespace ondefica {
 

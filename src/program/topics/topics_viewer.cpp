@@ -1,3 +1,5 @@
+#include "program/topics/topics_viewer.h"
+
 #include "program/topics/topics_files.h"
 #include "program/topics/topics_screens.h"
 
