@@ -5,6 +5,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "machine/data_files.h"
 #include "machine/font.h"
@@ -457,6 +459,143 @@ constexpr std::uint64_t expand_pairs(std::uint64_t x) {
     return x | (x << 1);
 }
 
+// The flood fill's work: its rows of bits (kept by the screen between fills), the display
+// memory as it stood before the fill, and the rows it has reached.
+struct FloodFill {
+    std::vector<FillRow>& open;        // pixels not of the border colour
+    std::vector<FillRow>& region;      // pixels reached
+    std::vector<std::uint8_t>& ready;  // rows whose open pixels have been read
+    std::vector<std::pair<int, int>>& stack;
+    const std::uint8_t* memory;
+    int width;
+    int border;
+    bool wide;  // mode 1: two bits a pixel
+    int words = (width + 63) / 64;
+    int top = 0, bottom = 0;
+
+    // A row's open pixels are read from the screen the first time the fill reaches it.
+    void prepare_row(int row) {
+        if (ready[static_cast<std::size_t>(row)]) return;
+        FillRow& row_open = open[static_cast<std::size_t>(row)];
+        ready[static_cast<std::size_t>(row)] = 1;
+        region[static_cast<std::size_t>(row)].fill(0);
+        row_open.fill(0);
+        top = std::min(top, row);
+        bottom = std::max(bottom, row);
+        const std::uint8_t* bytes = memory + display_row_offset(row);
+        // Eight display bytes at a time: 64 pixels in mode 2, 32 in mode 1.
+        for (std::size_t i = 0; i < display_row_bytes; i += 8) {
+            std::uint64_t b = 0;
+            for (int k = 7; k >= 0; --k) b = b << 8 | bytes[i + k];  // byte i in bits 0..7
+            std::uint64_t pixels;
+            if (wide) {
+                pixels =
+                    compress_pairs(b ^ (0x5555555555555555ull * static_cast<unsigned>(border)));
+                row_open[static_cast<std::size_t>(i >> 4)] |= pixels << ((i * 4) & 63);
+            } else {
+                pixels = reverse_byte_bits(border ? ~b : b);
+                row_open[static_cast<std::size_t>(i >> 3)] = pixels;
+            }
+        }
+    }
+
+    // The pixels of a word of a row that are open and not yet reached.
+    std::uint64_t available(int row, int word) const {
+        return open[static_cast<std::size_t>(row)][static_cast<std::size_t>(word)] &
+               ~region[static_cast<std::size_t>(row)][static_cast<std::size_t>(word)];
+    }
+
+    // The run of available pixels through (x, y): [left, right).
+    std::pair<int, int> run_through(int x, int y) const {
+        int right = x;
+        for (int word = x >> 6; word < words; ++word) {
+            const std::uint64_t gaps = ~available(y, word) & span_mask(word, right, width);
+            if (gaps) {
+                right = word * 64 + std::countr_zero(gaps);
+                break;
+            }
+            right = std::min((word + 1) * 64, width);
+        }
+        int left = x;
+        for (int word = x >> 6; word >= 0; --word) {
+            const std::uint64_t gaps = ~available(y, word) & span_mask(word, 0, left);
+            if (gaps) {
+                left = word * 64 + 64 - std::countl_zero(gaps);
+                break;
+            }
+            left = word * 64;
+        }
+        return {left, right};
+    }
+
+    // A seed for each run of available pixels of row `row` beside [left, right).
+    void seed_runs(int left, int right, int row) {
+        prepare_row(row);
+        for (int word = left >> 6; word <= (right - 1) >> 6; ++word) {
+            std::uint64_t m = available(row, word) & span_mask(word, left, right);
+            while (m) {
+                stack.emplace_back(word * 64 + std::countr_zero(m), row);
+                m &= m + (m & (~m + 1));  // drops the lowest run of ones
+            }
+        }
+    }
+
+    // The region through (x, y), run by run, from an explicit stack of seeds.
+    void find_region(int x, int y) {
+        top = bottom = y;
+        prepare_row(y);
+        stack.clear();
+        stack.emplace_back(x, y);
+        while (!stack.empty()) {
+            const auto [sx, sy] = stack.back();
+            stack.pop_back();
+            if (!bit(open[static_cast<std::size_t>(sy)], sx) ||
+                bit(region[static_cast<std::size_t>(sy)], sx))
+                continue;
+            const auto [left, right] = run_through(sx, sy);
+            FillRow& row_region = region[static_cast<std::size_t>(sy)];
+            for (int word = left >> 6; word <= (right - 1) >> 6; ++word)
+                row_region[static_cast<std::size_t>(word)] |= span_mask(word, left, right);
+            // The runs above and below the run.
+            for (const int ny : {sy - 1, sy + 1})
+                if (ny >= 0 && ny < screen_height) seed_runs(left, right, ny);
+        }
+    }
+
+    // Writes `source`'s bits where the region lies; the pixels painted.
+    long paint(std::uint8_t* display, std::uint8_t source) const {
+        long count = 0;
+        for (int row = top; row <= bottom; ++row) {
+            if (!ready[static_cast<std::size_t>(row)]) continue;
+            const FillRow& row_region = region[static_cast<std::size_t>(row)];
+            std::uint8_t* bytes = display + display_row_offset(row);
+            for (int word = 0; word < words; ++word) {
+                const std::uint64_t bits = row_region[static_cast<std::size_t>(word)];
+                if (!bits) continue;
+                count += std::popcount(bits);
+                paint_word(bytes, word, bits, source);
+            }
+        }
+        return count;
+    }
+
+    // The pixels `bits` of word `word` of a row's bytes painted with `source`: the mask of
+    // the bytes these pixels lie in, eight display bytes at a time.
+    void paint_word(std::uint8_t* bytes, int word, std::uint64_t bits, std::uint8_t source) const {
+        const int pixels_per_load = wide ? 32 : 64;
+        for (int half = 0; half < 64 / pixels_per_load; ++half) {
+            const std::uint64_t part = wide ? (bits >> (half * 32)) & 0xFFFFFFFFull : bits;
+            if (!part) continue;
+            const std::uint64_t mask = wide ? expand_pairs(part) : reverse_byte_bits(part);
+            std::uint8_t* at = bytes + (word * 64 + half * pixels_per_load) / (wide ? 4 : 8);
+            for (int k = 0; k < 8; ++k) {
+                const auto m = static_cast<std::uint8_t>(mask >> (8 * k));
+                if (m) at[k] = static_cast<std::uint8_t>((at[k] & ~m) | (source & m));
+            }
+        }
+    }
+};
+
 }  // namespace
 
 void Screen::fill_region(int x, int y, int border, int colour, int tile) {
@@ -468,114 +607,24 @@ void Screen::fill_region(int x, int y, int border, int colour, int tile) {
     // first, on rows of bits, and then painted. So a tile that holds the border colour
     // cannot stop the fill early, and an explicit stack keeps large regions safe.
     const bool wide = mode_ == 1;
-    const int words = (w + 63) / 64;
     ++changes_;
-    std::uint8_t* const mem = memory_.data();
     fill_open_.resize(screen_height);
     fill_region_.resize(screen_height);
     fill_row_ready_.assign(screen_height, 0);
-    int top = y, bottom = y;
-    // A row's open pixels are read from the screen the first time the fill reaches it.
-    const auto prepare_row = [&](int row) {
-        if (fill_row_ready_[static_cast<std::size_t>(row)]) return;
-        FillRow& open = fill_open_[static_cast<std::size_t>(row)];
-        fill_row_ready_[static_cast<std::size_t>(row)] = 1;
-        fill_region_[static_cast<std::size_t>(row)].fill(0);
-        open.fill(0);
-        top = std::min(top, row);
-        bottom = std::max(bottom, row);
-        const std::uint8_t* bytes = mem + display_row_offset(row);
-        // Eight display bytes at a time: 64 pixels in mode 2, 32 in mode 1.
-        for (std::size_t i = 0; i < display_row_bytes; i += 8) {
-            std::uint64_t b = 0;
-            for (int k = 7; k >= 0; --k) b = b << 8 | bytes[i + k];  // byte i in bits 0..7
-            std::uint64_t pixels;
-            if (wide) {
-                pixels =
-                    compress_pairs(b ^ (0x5555555555555555ull * static_cast<unsigned>(border)));
-                open[static_cast<std::size_t>(i >> 4)] |= pixels << ((i * 4) & 63);
-            } else {
-                pixels = reverse_byte_bits(border ? ~b : b);
-                open[static_cast<std::size_t>(i >> 3)] = pixels;
-            }
-        }
-    };
-    const auto available = [&](int row, int word) {
-        return fill_open_[static_cast<std::size_t>(row)][static_cast<std::size_t>(word)] &
-               ~fill_region_[static_cast<std::size_t>(row)][static_cast<std::size_t>(word)];
-    };
-    prepare_row(y);
-    fill_stack_.clear();
-    fill_stack_.emplace_back(x, y);
-    while (!fill_stack_.empty()) {
-        const auto [sx, sy] = fill_stack_.back();
-        fill_stack_.pop_back();
-        if (!bit(fill_open_[static_cast<std::size_t>(sy)], sx) ||
-            bit(fill_region_[static_cast<std::size_t>(sy)], sx))
-            continue;
-        // The run of available pixels through (sx, sy): [left, right).
-        int right = sx;
-        for (int word = sx >> 6; word < words; ++word) {
-            const std::uint64_t gaps = ~available(sy, word) & span_mask(word, right, w);
-            if (gaps) {
-                right = word * 64 + std::countr_zero(gaps);
-                break;
-            }
-            right = std::min((word + 1) * 64, w);
-        }
-        int left = sx;
-        for (int word = sx >> 6; word >= 0; --word) {
-            const std::uint64_t gaps = ~available(sy, word) & span_mask(word, 0, left);
-            if (gaps) {
-                left = word * 64 + 64 - std::countl_zero(gaps);
-                break;
-            }
-            left = word * 64;
-        }
-        FillRow& region = fill_region_[static_cast<std::size_t>(sy)];
-        for (int word = left >> 6; word <= (right - 1) >> 6; ++word)
-            region[static_cast<std::size_t>(word)] |= span_mask(word, left, right);
-        // A seed for each run of available pixels above and below the run.
-        for (const int ny : {sy - 1, sy + 1}) {
-            if (ny < 0 || ny >= screen_height) continue;
-            prepare_row(ny);
-            for (int word = left >> 6; word <= (right - 1) >> 6; ++word) {
-                std::uint64_t m = available(ny, word) & span_mask(word, left, right);
-                while (m) {
-                    fill_stack_.emplace_back(word * 64 + std::countr_zero(m), ny);
-                    m &= m + (m & (~m + 1));  // drops the lowest run of ones
-                }
-            }
-        }
-    }
+    FloodFill fill{.open = fill_open_,
+                   .region = fill_region_,
+                   .ready = fill_row_ready_,
+                   .stack = fill_stack_,
+                   .memory = memory_.data(),
+                   .width = w,
+                   .border = border,
+                   .wide = wide};
+    fill.find_region(x, y);
     // Painting: the colour, or the tile's bits where the region lies.
     const std::uint8_t source =
         tile >= 0 ? static_cast<std::uint8_t>(tile)
                   : static_cast<std::uint8_t>(wide ? colour * 0x55 : (colour ? 0xFF : 0x00));
-    long count = 0;
-    for (int row = top; row <= bottom; ++row) {
-        if (!fill_row_ready_[static_cast<std::size_t>(row)]) continue;
-        const FillRow& region = fill_region_[static_cast<std::size_t>(row)];
-        std::uint8_t* bytes = mem + display_row_offset(row);
-        for (int word = 0; word < words; ++word) {
-            const std::uint64_t bits = region[static_cast<std::size_t>(word)];
-            if (!bits) continue;
-            count += std::popcount(bits);
-            // The mask of the bytes these pixels lie in, eight display bytes at a time.
-            const int pixels_per_load = wide ? 32 : 64;
-            for (int half = 0; half < 64 / pixels_per_load; ++half) {
-                const std::uint64_t part = wide ? (bits >> (half * 32)) & 0xFFFFFFFFull : bits;
-                if (!part) continue;
-                const std::uint64_t mask = wide ? expand_pairs(part) : reverse_byte_bits(part);
-                std::uint8_t* at = bytes + (word * 64 + half * pixels_per_load) / (wide ? 4 : 8);
-                for (int k = 0; k < 8; ++k) {
-                    const auto m = static_cast<std::uint8_t>(mask >> (8 * k));
-                    if (m) at[k] = static_cast<std::uint8_t>((at[k] & ~m) | (source & m));
-                }
-            }
-        }
-    }
-    meter_.spend(count * cost::flood_pixel);
+    meter_.spend(fill.paint(memory_.data(), source) * cost::flood_pixel);
 }
 
 void Screen::flood_fill(int x, int y, int colour) {
