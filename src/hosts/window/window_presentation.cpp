@@ -3,10 +3,40 @@
 #include "hosts/window/window_presentation.h"
 
 #include <algorithm>
+#include <array>
 
 #include "machine/display_image.h"
 
 namespace ondefica {
+
+namespace {
+
+// The changed columns as a few spans of source pixels (near ones joined); many spans are
+// taken as the whole width.
+std::vector<std::pair<int, int>> changed_spans(const std::array<bool, display_row_bytes>& columns,
+                                               int pixels_per_byte, int width) {
+    std::vector<std::pair<int, int>> spans;
+    for (int b = 0; b < static_cast<int>(display_row_bytes);) {
+        if (!columns[static_cast<std::size_t>(b)]) {
+            ++b;
+            continue;
+        }
+        int e = b + 1;
+        for (int gap = 0; e < static_cast<int>(display_row_bytes) && gap < 4; ++e) {
+            if (columns[static_cast<std::size_t>(e)])
+                gap = 0;
+            else
+                ++gap;
+        }
+        while (!columns[static_cast<std::size_t>(e - 1)]) --e;
+        spans.emplace_back(b * pixels_per_byte, e * pixels_per_byte);
+        b = e;
+    }
+    if (spans.size() > 4) spans = {{0, width}};
+    return spans;
+}
+
+}  // namespace
 
 std::optional<std::pair<int, int>> Presentation::present(SDL_Window* window, const Screen& screen,
                                                          bool force, Micros real) {
@@ -14,8 +44,7 @@ std::optional<std::pair<int, int>> Presentation::present(SDL_Window* window, con
     // The rows that changed since the last frame, and the byte columns that changed in
     // them: only they are scaled again.
     DisplayChange change = display_change(shown_, screen.memory());
-    int first_row = change.first_row, end_row = change.end_row;
-    auto& column_changed = change.columns;
+    Band band{change.first_row, change.end_row, {}};
     const bool changed = screen.mode() != shown_mode_ || change.any();
     if (!force && !changed && !window_changed_) return std::nullopt;
     last_present_ = real;
@@ -36,35 +65,23 @@ std::optional<std::pair<int, int>> Presentation::present(SDL_Window* window, con
     }
     if (window_changed_ || whole) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-        first_row = 0;
-        end_row = 200;
-        column_changed.fill(true);
+        band.first_row = 0;
+        band.end_row = 200;
+        change.columns.fill(true);
     }
     window_changed_ = false;
-    if (first_row >= end_row) return std::nullopt;
-    // The changed columns as a few spans of source pixels (near ones joined); many
-    // spans are taken as the whole width.
-    std::vector<std::pair<int, int>> spans;
-    const int pixels_per_byte = screen.mode() == 1 ? 4 : 8;
-    for (int b = 0; b < static_cast<int>(display_row_bytes);) {
-        if (!column_changed[static_cast<std::size_t>(b)]) {
-            ++b;
-            continue;
-        }
-        int e = b + 1;
-        for (int gap = 0; e < static_cast<int>(display_row_bytes) && gap < 4; ++e) {
-            if (column_changed[static_cast<std::size_t>(e)])
-                gap = 0;
-            else
-                ++gap;
-        }
-        while (!column_changed[static_cast<std::size_t>(e - 1)]) --e;
-        spans.emplace_back(b * pixels_per_byte, e * pixels_per_byte);
-        b = e;
-    }
-    if (spans.size() > 4) spans = {{0, source.width}};
-    display_rows(screen.memory(), screen.mode(), first_row, end_row, pixels_);
-    const int left = (surface->w - picture.width) / 2, top = (surface->h - picture.height) / 2;
+    if (band.first_row >= band.end_row) return std::nullopt;
+    band.spans = changed_spans(change.columns, screen.mode() == 1 ? 4 : 8, source.width);
+    display_rows(screen.memory(), screen.mode(), band.first_row, band.end_row, pixels_);
+    const Frame frame{source, picture, (surface->w - picture.width) / 2,
+                      (surface->h - picture.height) / 2};
+    scale_band(surface, frame, band);
+    send_band(window, surface, frame, band);
+    return std::pair{band.first_row, band.end_row};
+}
+
+void Presentation::scale_band(SDL_Surface* surface, const Frame& frame, const Band& band) {
+    const PictureSize& picture = frame.picture;
     // The scaler writes 0xRRGGBB pixels: straight into a surface of that layout, else
     // through a picture converted on the way.
     const SDL_PixelFormat* f = surface->format;
@@ -73,50 +90,54 @@ std::optional<std::pair<int, int>> Presentation::present(SDL_Window* window, con
     if (direct) {
         SDL_LockSurface(surface);
         auto* base = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(surface->pixels) +
-                                                      top * surface->pitch) +
-                     left;
-        for (const auto& [x0, x1] : spans)
-            scaler_.scale(pixels_.data(), source.width, base, surface->pitch / 4, first_row,
-                          end_row, x0, x1);
+                                                      frame.top * surface->pitch) +
+                     frame.left;
+        for (const auto& [x0, x1] : band.spans)
+            scaler_.scale(pixels_.data(), frame.source.width, base, surface->pitch / 4,
+                          band.first_row, band.end_row, x0, x1);
         SDL_UnlockSurface(surface);
     } else {
         scaled_.resize(static_cast<std::size_t>(picture.width) * picture.height);
-        scaler_.scale(pixels_.data(), source.width, scaled_.data(), picture.width, first_row,
-                      end_row);
+        scaler_.scale(pixels_.data(), frame.source.width, scaled_.data(), picture.width,
+                      band.first_row, band.end_row);
         SDL_Surface* from =
             SDL_CreateRGBSurfaceWithFormatFrom(scaled_.data(), picture.width, picture.height, 32,
                                                picture.width * 4, SDL_PIXELFORMAT_RGB888);
         if (from) {
-            SDL_Rect dest{left, top, picture.width, picture.height};
+            SDL_Rect dest{frame.left, frame.top, picture.width, picture.height};
             SDL_BlitSurface(from, nullptr, surface, &dest);
             SDL_FreeSurface(from);
         }
     }
+}
+
+void Presentation::send_band(SDL_Window* window, SDL_Surface* surface, const Frame& frame,
+                             const Band& band) const {
     // Only the part of the window that the changed rows and columns reach goes to the
     // display.
+    const auto& spans = band.spans;
     const bool all_columns =
-        spans.size() == 1 && spans[0].first == 0 && spans[0].second == source.width;
-    if (first_row == 0 && end_row == 200 && all_columns) {
+        spans.size() == 1 && spans[0].first == 0 && spans[0].second == frame.source.width;
+    if (band.first_row == 0 && band.end_row == 200 && all_columns) {
         SDL_UpdateWindowSurface(window);
-    } else {
-        const auto [ty0, ty1] = scaler_.target_rows(first_row, end_row);
-        const int y0 = top + std::max(0, ty0 - 1);
-        const int y1 = top + std::min(picture.height, ty1 + 1);
-        std::vector<SDL_Rect> rects;
-        for (const auto& [x0, x1] : spans) {
-            if (all_columns) {
-                rects.push_back({0, y0, surface->w, y1 - y0});
-                break;
-            }
-            const auto [tx0, tx1] = scaler_.target_columns(x0, x1);
-            const int rx0 = std::max(0, left + tx0 - 1);
-            const int rx1 = std::min(surface->w, left + tx1 + 1);
-            if (rx0 < rx1) rects.push_back({rx0, y0, rx1 - rx0, y1 - y0});
-        }
-        if (!rects.empty())
-            SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+        return;
     }
-    return std::pair{first_row, end_row};
+    const auto [ty0, ty1] = scaler_.target_rows(band.first_row, band.end_row);
+    const int y0 = frame.top + std::max(0, ty0 - 1);
+    const int y1 = frame.top + std::min(frame.picture.height, ty1 + 1);
+    std::vector<SDL_Rect> rects;
+    for (const auto& [x0, x1] : spans) {
+        if (all_columns) {
+            rects.push_back({0, y0, surface->w, y1 - y0});
+            break;
+        }
+        const auto [tx0, tx1] = scaler_.target_columns(x0, x1);
+        const int rx0 = std::max(0, frame.left + tx0 - 1);
+        const int rx1 = std::min(surface->w, frame.left + tx1 + 1);
+        if (rx0 < rx1) rects.push_back({rx0, y0, rx1 - rx0, y1 - y0});
+    }
+    if (!rects.empty())
+        SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
 }
 
 }  // namespace ondefica

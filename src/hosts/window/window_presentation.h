@@ -89,6 +89,23 @@ class Presentation {
                                                Micros real);
 
   private:
+    // The rows that changed, [first_row, end_row), and the spans of source pixels that
+    // changed in them.
+    struct Band {
+        int first_row = 0, end_row = 0;
+        std::vector<std::pair<int, int>> spans;
+    };
+    // The picture on the surface: its source and scaled sizes and its top left corner.
+    struct Frame {
+        PictureSize source, picture;
+        int left = 0, top = 0;
+    };
+    // The band scaled onto the surface.
+    void scale_band(SDL_Surface* surface, const Frame& frame, const Band& band);
+    // The part of the surface the band reaches sent to the display.
+    void send_band(SDL_Window* window, SDL_Surface* surface, const Frame& frame,
+                   const Band& band) const;
+
     Scaling scaling_;
     PictureScaler scaler_;
     std::vector<std::uint32_t> pixels_;  // the display, one pixel a display pixel
