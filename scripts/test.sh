@@ -8,7 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-jobs=$(nproc)
+# ONDEFICA_JOBS caps the parallel jobs on a shared machine (default: every core).
+jobs=${ONDEFICA_JOBS:-$(nproc)}
 
 echo "== quick checks"
 scripts/check.sh
