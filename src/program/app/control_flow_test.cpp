@@ -101,7 +101,7 @@ TEST(ControlFlow, ManyMenuRoundTripsKeepStackAndMemoryFlat) {
     host.target = trips ? std::atol(trips) : 100000;
     Machine machine(host, ONDEFICA_BUILD_DATA_DIR);
     App app(machine);
-    EXPECT_THROW(run_program(app, prepared_at<8, 5, menu_first_entry>), HostStopped);
+    EXPECT_THROW(run_program(app, prepared_at<8, 5, menu_start>), HostStopped);
     EXPECT_EQ(host.trips, host.target);
     EXPECT_EQ(host.deepest_late, host.deepest_early);
     EXPECT_LT(static_cast<long>(host.heap_late) - static_cast<long>(host.heap_early), 64 * 1024);

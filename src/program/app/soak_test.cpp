@@ -71,18 +71,18 @@ enum class Place {
 };
 
 Place place_of(Entry e) {
-    if (e == start_up || e == title_sequence) return Place::title;
-    if (e == menu_first_entry || e == menu_reentry || e == dispatch) return Place::menu;
+    if (e == start_up || e == title_start) return Place::title;
+    if (e == menu_start || e == menu_reentry || e == dispatch) return Place::menu;
     if (e == chooser_start) return Place::chooser;
     if (e == viewer_start || e == viewer_key_loop) return Place::page;
-    if (e == map_locator) return Place::locator;
+    if (e == locator_start) return Place::locator;
     if (e == printing_start) return Place::printing;
-    if (e == place_search || e == search_moves) return Place::search;
+    if (e == search_start || e == search_moves) return Place::search;
     if (e == show_chart_screen) return Place::charts;
-    if (e == questionnaire) return Place::quiz;
+    if (e == quiz_start) return Place::quiz;
     if (e == draw_question) return Place::questions;
     if (e == show_results) return Place::results;
-    if (e == instructions) return Place::instructions;
+    if (e == help_start) return Place::instructions;
     if (e == closing_curtain) return Place::curtain;
     return Place::other;
 }

@@ -5,7 +5,7 @@
 
 namespace ondefica {
 
-void instructions(App& app) {
+void help_start(App& app) {
     Screen& s = app.screen;
     app.check_point();
     s.set_screen_mode(2);

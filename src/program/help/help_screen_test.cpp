@@ -22,7 +22,7 @@ std::unique_ptr<HeadlessRun> pager(const std::vector<std::string>& keys) {
     for (const std::string& k : keys) script += "key " + k + "\nwait 0.5\n";
     HeadlessRunOptions o;
     o.data_folder = ONDEFICA_BUILD_DATA_DIR;
-    o.first = prepared_at<8, 5, menu_first_entry>;
+    o.first = prepared_at<8, 5, menu_start>;
     return run_headless_script(script, o);
 }
 

@@ -6,6 +6,6 @@
 namespace ondefica {
 
 // Option 8: the instructions.
-void instructions(App& app);
+void help_start(App& app);
 
 }  // namespace ondefica

@@ -58,7 +58,7 @@ void prepare_program(App& app) {
 
 void start_up(App& app) {
     prepare_program(app);
-    go_to(title_sequence);
+    go_to(title_start);
 }
 
 void dispatch(App& app) {
@@ -69,13 +69,13 @@ void dispatch(App& app) {
         app.topics.selection = TopicSelection{};
         go_to(chooser_start);
     }
-    if (choice == 5) go_to(place_search);
+    if (choice == 5) go_to(search_start);
     if (choice == 6) {
         app.relief.chart_number = 1;
         go_to(show_chart_screen);
     }
-    if (choice == 7) go_to(questionnaire);
-    if (choice == 8) go_to(instructions);
+    if (choice == 7) go_to(quiz_start);
+    if (choice == 8) go_to(help_start);
     if (choice == 9) go_to(closing_curtain);
     go_to(menu_reentry);
 }

@@ -116,7 +116,7 @@ void menu_at_start_choice(App& app) {
     prepare_program(app);
     app.state.menu_choice = start_choice;
     app.state.menu_window_top = start_top;
-    go_to(menu_first_entry);
+    go_to(menu_start);
 }
 
 std::unique_ptr<HeadlessRun> run_from_menu(int choice, int top, const std::string& script) {

@@ -103,7 +103,7 @@ void menu_up(App& app) {
 
 }  // namespace
 
-void menu_first_entry(App& app) {
+void menu_start(App& app) {
     Screen& s = app.screen;
     s.set_screen_mode(1);
     s.draw_box(0, 0, 319, 76, 1);

@@ -396,7 +396,7 @@ TEST(MainMenu, EnterOnNineEndsTheProgram) {
 TEST(MainMenu, OptionNineOnAFreshScreenShowsNoArrow) {
     HeadlessRunOptions o;
     o.data_folder = ONDEFICA_BUILD_DATA_DIR;
-    o.first = prepared_at<9, 6, menu_first_entry>;
+    o.first = prepared_at<9, 6, menu_start>;
     const auto r = run_headless_script("wait 2\n", o);
     expect_menu(*r, {9, 6, ' ', ' '});
 }

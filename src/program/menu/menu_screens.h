@@ -21,11 +21,11 @@ void closing_curtain(App& app);
 
 // Main menu: the first entry builds the banner; every screen comes back through the
 // re-entry, which closes the record file and switches the timer and cursor events off.
-void menu_first_entry(App& app);
+void menu_start(App& app);
 void menu_reentry(App& app);
 
 // The title sequence that opens the program.
-void title_sequence(App& app);
+void title_start(App& app);
 
 // Waits for a key at check points; Esc goes to the main menu, any other key is returned.
 std::string wait_key_or_menu(App& app);

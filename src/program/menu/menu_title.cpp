@@ -19,7 +19,7 @@ void roller_end(Screen& s, int knob_x, int axle_x1, int axle_x2, int flange_x,
 
 }  // namespace
 
-void title_sequence(App& app) {
+void title_start(App& app) {
     Screen& s = app.screen;
     Devices& d = app.dev;
     app.check_point();
@@ -89,7 +89,7 @@ void title_sequence(App& app) {
     }
     app.state.menu_window_top = 1;
     app.state.menu_choice = 1;
-    go_to(menu_first_entry);
+    go_to(menu_start);
 }
 
 }  // namespace ondefica

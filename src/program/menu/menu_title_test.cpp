@@ -168,7 +168,7 @@ TEST(Title, AnyKeyEndsTheWaitAndIsNotPassedOn) {
 TEST(Title, TheMenuAfterTheTitleStartsAtOptionOne) {
     HeadlessRunOptions o;
     o.data_folder = ONDEFICA_BUILD_DATA_DIR;
-    o.first = prepared_at<6, 3, title_sequence>;
+    o.first = prepared_at<6, 3, title_start>;
     const auto r = run_headless_script("wait 5\nkey a\nwait 3\n", o);
     ASSERT_EQ(r->machine->screen.mode(), 1);
     EXPECT_EQ(r->app->state.menu_choice, 1);

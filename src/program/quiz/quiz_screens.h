@@ -6,6 +6,6 @@
 namespace ondefica {
 
 // Option 7: the questionnaire.
-void questionnaire(App& app);
+void quiz_start(App& app);
 
 }  // namespace ondefica

@@ -61,7 +61,7 @@ std::string fixture_file() {
 // The run starts at the questionnaire, as the menu's dispatch does for option 7.
 void start_at_questionnaire(App& app) {
     app.state.menu_choice = 7;
-    go_to(questionnaire);
+    go_to(quiz_start);
 }
 
 std::string cp(std::string_view utf8_text) {

@@ -88,7 +88,7 @@ void open_question_file(App& app) {
 
 }  // namespace
 
-void questionnaire(App& app) {
+void quiz_start(App& app) {
     Screen& s = app.screen;
     Devices& d = app.dev;
     QuizState& q = app.quiz;

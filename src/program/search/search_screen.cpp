@@ -118,7 +118,7 @@ void search_moves(App& app) {
     }
 }
 
-void place_search(App& app) {
+void search_start(App& app) {
     Screen& s = app.screen;
     SearchState& st = app.search;
     app.check_point();

@@ -65,7 +65,7 @@ TargetCorner start_corner{0, 0};
 
 void search_from_start_corner(App& app) {
     try {
-        place_search(app);
+        search_start(app);
     } catch (const GoTo& go) {
         if (go.entry == search_moves) {
             app.search.target_x = start_corner.x;

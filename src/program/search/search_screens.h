@@ -6,7 +6,7 @@
 namespace ondefica {
 
 // Option 5: the place search on the world map.
-void place_search(App& app);
+void search_start(App& app);
 // The search's movement keys armed again and the target put back (after the panel).
 void search_moves(App& app);
 

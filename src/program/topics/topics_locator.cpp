@@ -3,7 +3,7 @@
 
 namespace ondefica {
 
-void map_locator(App& app) {
+void locator_start(App& app) {
     Screen& s = app.screen;
     Devices& d = app.dev;
     const PlaceRecord& place =

@@ -8,7 +8,7 @@ namespace ondefica {
 void chooser_start(App& app);
 void viewer_start(App& app);
 void viewer_key_loop(App& app);
-void map_locator(App& app);
+void locator_start(App& app);
 void printing_start(App& app);
 // The program's single error handler: a printer that is not ready.
 void printer_fault_handler(App& app);

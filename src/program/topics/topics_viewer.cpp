@@ -67,7 +67,7 @@ void viewer_key_loop(App& app) {
     for (;;) {
         app.check_point();
         const std::string key = d.poll_key();
-        if (key == "L" || key == "l" || key == "\r") go_to(map_locator);
+        if (key == "L" || key == "l" || key == "\r") go_to(locator_start);
         if (key == "I" || key == "i") go_to(printing_start);
         if (key == "\x1b") {
             d.close_record_file();
