@@ -3,7 +3,6 @@
 #include <libintl.h>
 
 #include <clocale>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,15 +11,6 @@ namespace ondefica {
 namespace {
 
 constexpr const char* domain = "ondefica";
-
-std::string printf_text(const char* pattern, const char* a, const char* b, const char* c) {
-    const int n = std::snprintf(nullptr, 0, pattern, a, b, c);
-    if (n <= 0) return pattern;
-    std::string out(static_cast<std::size_t>(n) + 1, '\0');
-    std::snprintf(out.data(), out.size(), pattern, a, b, c);
-    out.resize(static_cast<std::size_t>(n));
-    return out;
-}
 
 // The plain C locale by name, which turns translation off even with LANGUAGE set.
 bool is_plain_c(const char* name) {
@@ -38,16 +28,19 @@ const char* tr(const char* english) {
     return dgettext(domain, english);
 }
 
-// The patterns take up to three %s; the arguments past those a pattern names are unread.
+std::string say(const Message& message) {
+    return message.empty() ? std::string() : fill(tr(message.pattern), message.texts);
+}
+
 std::string format(const char* pattern, const std::string& a) {
-    return printf_text(pattern, a.c_str(), "", "");
+    return fill(pattern, {a});
 }
 std::string format(const char* pattern, const std::string& a, const std::string& b) {
-    return printf_text(pattern, a.c_str(), b.c_str(), "");
+    return fill(pattern, {a, b});
 }
 std::string format(const char* pattern, const std::string& a, const std::string& b,
                    const std::string& c) {
-    return printf_text(pattern, a.c_str(), b.c_str(), c.c_str());
+    return fill(pattern, {a, b, c});
 }
 
 std::string wanted_language() {
@@ -82,6 +75,9 @@ void choose_language(const std::string& locale_folder) {
         std::setlocale(LC_MESSAGES, "C.UTF-8");
     }
     bindtextdomain(domain, locale_folder.c_str());
+    // The C library's own texts (strerror's) in UTF-8 too, as the catalogue's are, whatever
+    // the character set of the locale.
+    bind_textdomain_codeset("libc", "UTF-8");
     bind_textdomain_codeset(domain, "UTF-8");
 }
 

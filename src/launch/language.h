@@ -4,15 +4,17 @@
 
 #include <string>
 
-// Marks a text for the catalogue where it is only named, to be translated where it is used.
-#define N_(text) text
+#include "machine/message.h"
 
 namespace ondefica {
 
 // The text in the host's language (the text itself when no catalogue has it).
 const char* tr(const char* english);
 
-// printf-style formatting of a (translated) pattern with text arguments.
+// A message of any room in the host's language.
+std::string say(const Message& message);
+
+// A (translated) pattern with its %s places filled, as `fill` does.
 std::string format(const char* pattern, const std::string& a);
 std::string format(const char* pattern, const std::string& a, const std::string& b);
 std::string format(const char* pattern, const std::string& a, const std::string& b,
