@@ -1,13 +1,32 @@
 #!/usr/bin/env bash
-# Every text the host marks for translation has its translation in each catalogue.
+# Every message of the program's rooms to the user is marked for translation (tr, N_), and
+# each catalogue translates every marked text.
+#   check.sh SOURCE_DIR
 set -euo pipefail
 source_dir=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-xgettext --keyword=tr --keyword=N_ --language=C++ --from-code=UTF-8 --no-location \
-  -o "$work/ondefica.pot" "$source_dir"/src/launch/*.cpp
+cd "$source_dir"
+mapfile -t sources < <(find src -name '*.cpp' -o -name '*.h' | grep -vE '_(test|bench)\.cpp$' | sort)
 status=0
-for po in "$source_dir"/po/*.po; do
+
+# A text given to an error, a reason or standard error is a message to the user: one with
+# words in it must be marked where it is written. The machine speaks to the user only
+# through the emulated display (its other texts are diagnostics for the tests); the paper
+# and the window host are still to be marked.
+mapfile -t rooms < <(printf '%s\n' "${sources[@]}" | grep -vE '^src/(machine|paper|hosts/window)/')
+unmarked=$(grep -nHE '(\b(error|reason|failure|why)\s*\+?=[^=]|stderr|std::cerr|Message\()' \
+  "${rooms[@]}" | grep -vE '\b(tr|N_)\(' | sed -E 's/"ondefica: %s\\n"//g' |
+  grep -E '"[^"]*[A-Za-z]{3,}[^"]*"' || true)
+if [[ -n $unmarked ]]; then
+  echo "FAIL: messages to the user not marked for translation (tr or N_):"
+  echo "$unmarked"
+  status=1
+fi
+
+xgettext --keyword=tr --keyword=N_ --language=C++ --from-code=UTF-8 --no-location \
+  -o "$work/ondefica.pot" "${sources[@]}"
+for po in po/*.po; do
   if ! msgcmp "$po" "$work/ondefica.pot"; then
     echo "FAIL: $po lacks texts the program marks (update it from the marked texts)"
     status=1

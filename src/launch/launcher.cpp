@@ -70,13 +70,14 @@ int run_headless(const HostOptions& options) {
             return 2;
         }
     }
-    std::string error;
+    Message why;
     auto script =
-        parse_script(text, options.script.empty() ? "(no script)" : options.script, error);
+        parse_script(text, options.script.empty() ? tr("(no script)") : options.script, why);
     if (!script) {
-        std::fprintf(stderr, "ondefica: %s\n", error.c_str());
+        std::fprintf(stderr, "ondefica: %s\n", say(why).c_str());
         return 2;
     }
+    std::string error;
     auto parts = prepare_run(options, PrinterHost::headless, error);
     if (!parts) {
         std::fprintf(stderr, "ondefica: %s\n", error.c_str());
@@ -84,11 +85,13 @@ int run_headless(const HostOptions& options) {
     }
     const auto run = run_headless_commands(std::move(*script), std::move(*parts));
     const HeadlessHost& host = *run->host;
+    // A dump that was not written is a failed run: the pictures asked for are not there.
     if (!host.dump_error().empty()) {
-        std::fprintf(stderr, "ondefica: %s\n", host.dump_error().c_str());
-        return 2;
+        std::fprintf(stderr, "ondefica: %s\n", say(host.dump_error()).c_str());
+        return 1;
     }
-    if (host.status() != 0) std::fprintf(stderr, "ondefica: %s\n", host.failure().c_str());
+    if (host.status() != 0)
+        std::fprintf(stderr, "ondefica: %s\n", say(host.failure_message()).c_str());
     return host.status();
 }
 
@@ -117,14 +120,14 @@ std::unique_ptr<Host> load_window(const WindowSettings& settings, bool& loaded,
         // The module stays loaded for the rest of the run: the host's code lives in it.
         const auto entry = reinterpret_cast<WindowModuleEntry>(dlsym(module, window_module_entry));
         if (!entry) {
-            load_error = place.string() + " has no window host";
+            load_error = format(tr("%s has no window host"), place.string());
             continue;
         }
         loaded = true;
         return std::unique_ptr<Host>(entry(settings, error));
     }
-    error = load_error.empty() ? "the window host " + std::string(name) + " is not installed"
-                               : load_error;
+    error =
+        load_error.empty() ? format(tr("the window host %s is not installed"), name) : load_error;
     return nullptr;
 }
 

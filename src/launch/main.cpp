@@ -13,6 +13,7 @@
 int main(int argc, char** argv) {
     using namespace ondefica;
     choose_language(find_locale_folder());
+    set_translator(say);
     // A printer FIFO whose reader has gone is a printer off line, not the end of the program.
     std::signal(SIGPIPE, SIG_IGN);
     // A file size limit is a full disk: a write that fails, not the end of the program.

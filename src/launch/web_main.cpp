@@ -1,16 +1,17 @@
 // The program's entry in the browser page: the web host, the data files inside the page,
 // the page's printer, through the one wiring of a run.
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "hosts/web/web_host.h"
+#include "launch/language.h"
 #include "launch/options.h"
 #include "launch/run.h"
 
 int main() {
     using namespace ondefica;
+    set_translator(say);
     auto host = std::make_unique<WebHost>();
     RunParts parts;
     parts.data_folder = "/data";
@@ -20,8 +21,7 @@ int main() {
         if (const auto given = parse_clock(clock))
             parts.clock = *given;
         else
-            std::fprintf(stderr, "ondefica: the clock '%s' is not YYYY-MM-DD HH:MM:SS\n",
-                         clock.c_str());
+            tell(Message(N_("the page's clock %s is not \"YYYY-MM-DD HH:MM:SS\""), clock));
     }
     parts.printer = std::make_unique<PagePrinter>();
     page_program_started();

@@ -1,5 +1,8 @@
 #include "hosts/headless/headless_host.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "hosts/png/png_writer.h"
 #include "machine/devices.h"
 #include "machine/screen_text.h"
@@ -21,13 +24,24 @@ bool PrinterSwitch::put(std::uint8_t byte) {
     return true;
 }
 
-bool dump_screen(const Screen& screen, const std::string& path) {
-    bool ok = write_picture_file(path + ".pic", screen.memory());
-    ok = write_png(path + ".png", display_image(screen.memory(), screen.mode())) && ok;
+Message dump_screen(const Screen& screen, const std::string& path) {
+    const auto failed = [](const std::string& file) {
+        const int why = errno;
+        return Message(N_("cannot write the dump %s: %s"), file,
+                       why ? std::strerror(why) : "write error");
+    };
+    errno = 0;
+    if (!write_picture_file(path + ".pic", screen.memory())) return failed(path + ".pic");
+    errno = 0;
+    if (!write_png(path + ".png", display_image(screen.memory(), screen.mode())))
+        return failed(path + ".png");
+    errno = 0;
     std::FILE* f = std::fopen((path + ".txt").c_str(), "w");
-    if (!f) return false;
+    if (!f) return failed(path + ".txt");
     for (const std::string& row : screen_text(screen)) std::fprintf(f, "%s\n", row.c_str());
-    return std::fclose(f) == 0 && ok;
+    const bool written = !std::ferror(f);
+    if (std::fclose(f) != 0 || !written) return failed(path + ".txt");
+    return {};
 }
 
 HeadlessHost::HeadlessHost(std::vector<ScriptCommand> script, PrinterSwitch* printer)
@@ -45,8 +59,10 @@ void HeadlessHost::run_command(const ScriptCommand& c, Micros now, const Screen*
                 for (const KeyPress& k : c.keys) devices->key_arrived(k);
             break;
         case Kind::dump:
-            if (screen && !ended_ && !dump_screen(*screen, c.path) && dump_error_.empty())
-                dump_error_ = "cannot write the dump " + c.path;
+            if (screen && !ended_) {
+                Message failed = dump_screen(*screen, c.path);
+                if (dump_error_.empty()) dump_error_ = std::move(failed);
+            }
             break;
         case Kind::printer_online:
             if (printer_) printer_->set_online();
@@ -58,8 +74,11 @@ void HeadlessHost::run_command(const ScriptCommand& c, Micros now, const Screen*
             if (printer_) printer_->fail_after(c.bytes);
             break;
         case Kind::expect_exit:
-            if (!ended_ && failure_.empty())
-                failure_ = "line " + std::to_string(c.line) + ": the program has not ended";
+            if (!ended_ && failure_.empty()) {
+                failure_message_ =
+                    Message(N_("line %s: the program has not ended"), std::to_string(c.line));
+                failure_ = english(failure_message_);
+            }
             break;
     }
 }

@@ -7,6 +7,7 @@
 
 #include "hosts/headless/script.h"
 #include "machine/host.h"
+#include "machine/message.h"
 #include "paper/printer.h"
 
 namespace ondefica {
@@ -47,8 +48,10 @@ class HeadlessHost final : public Host {
     // After the run: 0, or 1 when an expectation failed (its message in `failure`).
     int status() const { return failure_.empty() ? 0 : 1; }
     const std::string& failure() const { return failure_; }
-    // A dump that could not be written.
-    const std::string& dump_error() const { return dump_error_; }
+    // The same, for the launcher to say in the user's language.
+    const Message& failure_message() const { return failure_message_; }
+    // The first dump that could not be written (empty: none).
+    const Message& dump_error() const { return dump_error_; }
 
   private:
     void run_command(const ScriptCommand& c, Micros now, const Screen* screen, Devices* devices);
@@ -60,10 +63,12 @@ class HeadlessHost final : public Host {
     bool ended_ = false;
     bool stopped_ = false;
     std::string failure_;
-    std::string dump_error_;
+    Message failure_message_;
+    Message dump_error_;
 };
 
-// Writes PATH.pic, PATH.png and PATH.txt of the screen; false when one cannot be written.
-bool dump_screen(const Screen& screen, const std::string& path);
+// Writes PATH.pic, PATH.png and PATH.txt of the screen; the file that could not be written
+// and why (empty: all three were).
+Message dump_screen(const Screen& screen, const std::string& path);
 
 }  // namespace ondefica

@@ -62,6 +62,15 @@ std::optional<KeyPress> key_from_name(const std::string& name) {
 std::optional<std::vector<ScriptCommand>> parse_script(const std::string& text,
                                                        const std::string& file_name,
                                                        std::string& error) {
+    Message why;
+    auto commands = parse_script(text, file_name, why);
+    if (!commands) error = english(why);
+    return commands;
+}
+
+std::optional<std::vector<ScriptCommand>> parse_script(const std::string& text,
+                                                       const std::string& file_name,
+                                                       Message& error) {
     std::vector<ScriptCommand> commands;
     // A byte-order mark some editors put first is no part of the script.
     constexpr std::string_view bom = "\xEF\xBB\xBF";
@@ -70,8 +79,9 @@ std::optional<std::vector<ScriptCommand>> parse_script(const std::string& text,
     int line_number = 0;
     while (std::getline(in, raw)) {
         ++line_number;
-        const auto fail = [&](const std::string& why) {
-            error = file_name + ":" + std::to_string(line_number) + ": " + why;
+        // Each reason's pattern starts with the file and the line: "FILE:LINE: ...".
+        const auto fail = [&](const char* pattern, const std::string& value = "") {
+            error = Message(pattern, file_name, std::to_string(line_number), value);
             return std::nullopt;
         };
         std::string line = raw;
@@ -99,21 +109,21 @@ std::optional<std::vector<ScriptCommand>> parse_script(const std::string& text,
             char* end = nullptr;
             c.seconds = std::strtod(rest.c_str(), &end);
             if (!plain_decimal(rest) || *end != '\0' || !(c.seconds >= 0) || c.seconds > 1e6)
-                return fail("wait needs a number of seconds, got " + quoted(rest));
+                return fail(N_("%s:%s: wait needs a number of seconds, got %s"), quoted(rest));
             c.kind = ScriptCommand::Kind::wait;
         } else if (word == "key") {
             const auto k = key_from_name(rest);
-            if (!k) return fail("unknown key name " + quoted(rest));
+            if (!k) return fail(N_("%s:%s: unknown key name %s"), quoted(rest));
             c.kind = ScriptCommand::Kind::key;
             c.keys = {*k};
         } else if (word == "type") {
             const auto keys = characters(rest);
             if (!keys || keys->empty())
-                return fail("type needs printable text the keyboard can give");
+                return fail(N_("%s:%s: type needs printable text the keyboard can give"));
             c.kind = ScriptCommand::Kind::key;
             c.keys = *keys;
         } else if (word == "dump") {
-            if (rest.empty()) return fail("dump needs a path");
+            if (rest.empty()) return fail(N_("%s:%s: dump needs a path"));
             c.kind = ScriptCommand::Kind::dump;
             c.path = rest;
         } else if (word == "printer") {
@@ -129,16 +139,16 @@ std::optional<std::vector<ScriptCommand>> parse_script(const std::string& text,
                                    n.find_first_not_of("0123456789") == std::string::npos;
                 c.bytes = whole ? std::strtol(n.c_str(), nullptr, 10) : -1;
                 if (!whole || c.bytes > 1'000'000'000)
-                    return fail("printer fail-after needs a number of bytes");
+                    return fail(N_("%s:%s: printer fail-after needs a number of bytes"));
                 c.kind = ScriptCommand::Kind::printer_fail_after;
             } else {
-                return fail("printer takes online, offline or fail-after N");
+                return fail(N_("%s:%s: printer takes online, offline or fail-after N"));
             }
         } else if (word == "expect-exit") {
-            if (!rest.empty()) return fail("expect-exit takes no argument");
+            if (!rest.empty()) return fail(N_("%s:%s: expect-exit takes no argument"));
             c.kind = ScriptCommand::Kind::expect_exit;
         } else {
-            return fail("unknown command " + quoted(word));
+            return fail(N_("%s:%s: unknown command %s"), quoted(word));
         }
         commands.push_back(std::move(c));
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/message.h"
 #include "machine/pc_keys.h"
 
 namespace ondefica {
@@ -31,6 +32,10 @@ struct ScriptCommand {
 std::optional<KeyPress> key_from_name(const std::string& name);
 
 // Parses a script; on the first bad line, nothing, and `error` reads "FILE:LINE: reason".
+std::optional<std::vector<ScriptCommand>> parse_script(const std::string& text,
+                                                       const std::string& file_name,
+                                                       Message& error);
+// The same, with the reason in English.
 std::optional<std::vector<ScriptCommand>> parse_script(const std::string& text,
                                                        const std::string& file_name,
                                                        std::string& error);

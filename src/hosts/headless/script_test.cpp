@@ -2,11 +2,14 @@
 #include "hosts/headless/script.h"
 
 #include <gtest/gtest.h>
+
 #include <stdlib.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -257,6 +260,29 @@ TEST(Binary, EveryValueThatCanNeverWorkIsRefusedAtTheStart) {
         const std::string command = std::string("'") + ONDEFICA_BINARY + "' --script '" + script +
                                     "' " + data + "2>/dev/null";
         EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 2) << script;
+    }
+}
+
+TEST(Binary, ADumpThatCannotBeWrittenIsNamedAndFailsTheRun) {
+    const TempFolder dir;
+    const std::string d = dir.path().string();
+    fs::create_directory(dir / "folder.pic");
+    for (const char* kind : {"pic", "png", "txt"})
+        fs::create_symlink("/dev/full", dir / (std::string("full.") + kind));
+    fs::create_symlink("/dev/full", dir / "late.txt");
+    struct Case {
+        std::string dump;
+        std::string named;  // the file and its reason
+    } cases[] = {
+        {d + "/full", d + "/full.pic: " + std::strerror(ENOSPC)},
+        {d + "/late", d + "/late.txt: " + std::strerror(ENOSPC)},
+        {d + "/folder", d + "/folder.pic: " + std::strerror(EISDIR)},
+        {d + "/nowhere/shot", d + "/nowhere/shot.pic: " + std::strerror(ENOENT)},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = run_binary(dir, "wait 1\ndump " + c.dump + "\nwait 1\n");
+        EXPECT_EQ(o.status, 1) << c.dump << "\n" << o.errors;
+        EXPECT_NE(o.errors.find("cannot write the dump " + c.named), std::string::npos) << o.errors;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "hosts/headless/sound_log.h"
 
+#include "machine/message.h"
+
 namespace ondefica {
 
 SoundLog::SoundLog(const std::string& path) : file_(std::fopen(path.c_str(), "w")) {
@@ -25,7 +27,7 @@ void SoundLog::sound(const Sound& s) {
                  static_cast<double>(s.length) / 1e6, kind);
     if (std::fflush(file_) != 0 && !write_failed_) {
         write_failed_ = true;
-        std::fputs("ondefica: the sound log could not be written to the end\n", stderr);
+        tell(Message(N_("the sound log could not be written to the end")));
     }
 }
 
