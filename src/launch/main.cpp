@@ -9,6 +9,7 @@
 #include "launch/launcher.h"
 #include "launch/options.h"
 #include "launch/run.h"
+#include "launch/settings.h"
 
 int main(int argc, char** argv) {
     using namespace ondefica;

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <sstream>
 
 #include "hosts/scaling/scaling.h"
 #include "launch/language.h"
@@ -47,11 +46,12 @@ std::optional<long> whole_number(const std::string& text, long low, long high) {
     return n;
 }
 
-// A switch's value: none (given bare) or yes/no in one of their usual spellings.
+// A switch's value: none (given bare) or yes/no in one of their usual spellings, in
+// English or Portuguese.
 std::optional<bool> switch_value(const std::string& text) {
-    for (const char* yes : {"", "yes", "true", "on", "1"})
+    for (const char* yes : {"", "yes", "true", "on", "1", "sim", "verdadeiro"})
         if (text == yes) return true;
-    for (const char* no : {"no", "false", "off", "0"})
+    for (const char* no : {"no", "false", "off", "0", "n\u00e3o", "nao", "falso"})
         if (text == no) return false;
     return std::nullopt;
 }
@@ -96,8 +96,13 @@ const OptionRow option_rows[] = {
      N_("do not keep the emulated machine in step with real time")},
     {"data", 0, N_("DIR"), false, set_text<&HostOptions::data>, "",
      N_("folder of the data files (pictures, texts, questions)")},
-    {"printer", 0, N_("DEST"), true, set_text<&HostOptions::printer>, "",
-     N_("where printing goes: a file or device, raw:PATH, pdf:PATH, lp[:QUEUE]")},
+    {"printer", 0, N_("DEST"), true,
+     [](HostOptions& o, const std::string& v) {
+         o.printer = v;
+         o.printer_off = false;
+         return true;
+     },
+     "", N_("where printing goes: a file or device, raw:PATH, pdf:PATH, lp[:QUEUE]")},
     {"mute", 0, nullptr, true, set_switch<&HostOptions::mute>, N_("yes or no"),
      N_("no sound (timing kept)")},
     {"volume", 0, "0-100", true, set_whole<&HostOptions::volume, 0, 100>,
@@ -116,7 +121,7 @@ const OptionRow option_rows[] = {
      N_("start in full screen (Alt+Enter or F11 toggles)")},
     {"sound-log", 0, N_("FILE"), false, set_text<&HostOptions::sound_log>, "",
      N_("list every note, rest and tone with its start time")},
-    {"clock", 0, "\"YYYY-MM-DD HH:MM:SS\"", false,
+    {"clock", 0, N_("\"YYYY-MM-DD HH:MM:SS\""), false,
      [](HostOptions& o, const std::string& v) {
          o.clock = parse_clock(v);
          return o.clock.has_value();
@@ -132,13 +137,6 @@ const OptionRow* find_row(const std::string& name) {
     for (const OptionRow& row : option_rows)
         if (name == row.name) return &row;
     return nullptr;
-}
-
-std::string trim(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return "";
-    const auto last = s.find_last_not_of(" \t\r");
-    return s.substr(first, last - first + 1);
 }
 
 // Characters as a terminal shows them (UTF-8 continuation bytes take no column).
@@ -187,52 +185,39 @@ std::optional<HostOptions> parse_options(const std::vector<std::string>& args, s
     return o;
 }
 
-void read_settings_text(const std::string& text, const std::string& path, HostOptions& options,
-                        std::vector<std::string>& problems) {
-    std::istringstream in(text);
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        const std::string where = path + ":" + std::to_string(number) + ": ";
-        line = trim(line);
-        if (line.empty() || line[0] == '#') continue;
-        const auto equals = line.find('=');
-        if (equals == std::string::npos) {
-            problems.push_back(where + tr("not a line of the form name = value"));
-            continue;
-        }
-        const std::string name = trim(line.substr(0, equals));
-        const std::string value = trim(line.substr(equals + 1));
-        const OptionRow* row = find_row(name);
-        if (!row || !row->setting) {
-            problems.push_back(where + format(tr("unknown setting: %s"), name));
-        } else if (value.empty()) {
-            problems.push_back(where + format(tr("the setting %s has no value"), name));
-        } else if (!row->apply(options, value)) {
-            problems.push_back(
-                where + format(tr("bad value for %s: %s (%s)"), name, value, tr(row->expected)));
-        }
+std::optional<std::string> expand_home(const std::string& path, std::string& error) {
+    std::size_t name = 0;
+    if (path == "~" || path.rfind("~/", 0) == 0)
+        name = 1;
+    else if (path == "$HOME" || path.rfind("$HOME/", 0) == 0)
+        name = 5;
+    if (name == 0) return path;
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') {
+        error =
+            format(tr("%s stands for the home folder, and HOME is not set"), path.substr(0, name));
+        return std::nullopt;
     }
+    return std::string(home) + path.substr(name);
 }
 
-void read_settings(const std::string& path, HostOptions& options,
-                   std::vector<std::string>& problems) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f && (errno == ENOENT || errno == ENOTDIR)) return;  // no settings: the defaults
-    std::string text;
-    bool read = f != nullptr;
-    if (f) {
-        char block[4096];
-        std::size_t n;
-        while ((n = std::fread(block, 1, sizeof block, f)) > 0) text.append(block, n);
-        read = !std::ferror(f);  // a folder opens, but does not read
-        std::fclose(f);
-    }
-    if (!read) {
-        problems.push_back(
-            format(tr("%s: cannot read the settings file; the defaults are used"), path));
-        return;
-    }
-    read_settings_text(text, path, options, problems);
+std::optional<std::string> expand_printer(const std::string& setting, std::string& error) {
+    if (setting == "lp" || setting.rfind("lp:", 0) == 0) return setting;
+    std::string prefix;
+    for (const char* kind : {"raw:", "pdf:"})
+        if (setting.rfind(kind, 0) == 0) prefix = kind;
+    const auto path = expand_home(setting.substr(prefix.size()), error);
+    if (!path) return std::nullopt;
+    return prefix + *path;
+}
+
+SettingApplied apply_setting(const std::string& name, const std::string& value,
+                             HostOptions& options, std::string& expected) {
+    const OptionRow* row = find_row(name);
+    if (!row || !row->setting) return SettingApplied::unknown;
+    if (row->apply(options, value)) return SettingApplied::ok;
+    expected = tr(row->expected);
+    return SettingApplied::bad;
 }
 
 std::string settings_path() {

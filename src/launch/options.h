@@ -15,6 +15,7 @@ struct HostOptions {
     bool fast = false;
     std::string data;  // empty: the data folder beside the binary, else the installed one
     std::string printer;
+    bool printer_off = false;  // the settings named a printer that cannot be used: none on line
     bool mute = false;
     int volume = 50;  // the speaker's loudness in the window, 0 to 100
     int scale = 0;    // 0: fit the desktop
@@ -33,17 +34,19 @@ struct HostOptions {
 std::optional<HostOptions> parse_options(const std::vector<std::string>& args, std::string& error,
                                          HostOptions base = {});
 
-// Reads a settings file of `name = value` lines (blank lines and lines starting with # are
-// skipped; the names are the options' allowed there: scale, fullscreen, printer, mute,
-// volume) into `options`. Each line that cannot be used, and a file that exists but cannot
-// be read, adds one message naming the file (and the line) to `problems`; the rest is used.
-// A file that does not exist is no problem.
-void read_settings(const std::string& path, HostOptions& options,
-                   std::vector<std::string>& problems);
+// How a settings line went: its option set, no such setting, or a value it does not take
+// (what it takes then in `expected`, in the host's language).
+enum class SettingApplied { ok, unknown, bad };
+SettingApplied apply_setting(const std::string& name, const std::string& value,
+                             HostOptions& options, std::string& expected);
 
-// The same, from the text of a settings file named `path`.
-void read_settings_text(const std::string& text, const std::string& path, HostOptions& options,
-                        std::vector<std::string>& problems);
+// A path with a leading "~/" or "$HOME/" (or that alone) in the home folder; nothing, with
+// the reason in `error`, when it asks for the home folder and HOME is not set.
+std::optional<std::string> expand_home(const std::string& path, std::string& error);
+
+// A printer setting with the home folder expanded in its path (raw:PATH, pdf:PATH or a
+// bare PATH); nothing, with the reason in `error`, as expand_home.
+std::optional<std::string> expand_printer(const std::string& setting, std::string& error);
 
 // Where the settings file is: ondefica/ondefica.conf in $XDG_CONFIG_HOME when that is an
 // absolute path, else in ~/.config; empty when neither is known.

@@ -1,9 +1,13 @@
 // The host's command line.
 #include "launch/options.h"
+#include "launch/settings.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -203,7 +207,7 @@ TEST(Settings, AMissingFileIsNoProblemAnUnreadableOneIsNamed) {
         {folder.file("none.conf"), {}, 50},
         {folder.file("none/ondefica.conf"), {}, 50},
         {folder.path().string(),
-         {folder.path().string() + ": cannot read the settings file; the defaults are used"},
+         {folder.path().string() + ": the settings file is a folder; the defaults are used"},
          50},
         {file, {file + ":2: bad value for scale: 0 (a whole number from 1 to 16)"}, 7},
     };
@@ -239,6 +243,98 @@ class Environment {
   private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
+
+TEST(Settings, ADamagedFileOrLineIsNamedAndTheRestUsed) {
+    TempFolder folder("settings");
+    const std::string home = folder.file("home");
+    std::filesystem::create_directories(home + "/papers");
+    Environment env;
+    env.set("HOME", home.c_str());
+    ASSERT_EQ(mkfifo(folder.file("fifo.conf").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", folder / "zero.conf");
+    std::filesystem::create_symlink("/dev/urandom", folder / "random.conf");
+    std::filesystem::create_directories(folder / "folder.conf");
+    ASSERT_TRUE(folder.write("big.conf", "volume = 7\n" + std::string(5 << 20, '#')));
+    std::string binary(4096, '\0');
+    for (std::size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>(i * 7919 % 251);
+    ASSERT_TRUE(folder.write("binary.conf", binary));
+    std::string many;
+    for (int i = 0; i < 30; ++i) many += "nonsense\n";
+    const auto volume_is = [](int v) {
+        return [v](const HostOptions& o) { return o.volume == v; };
+    };
+    struct Case {
+        const char* name;
+        std::string text;     // the file's text, unless the file is made above
+        std::string problem;  // what the last message says after the file's name; "": none
+        std::function<bool(const HostOptions&)> holds;
+    } cases[] = {
+        {"fifo.conf", "", ": the settings file is not a plain file; the defaults are used",
+         volume_is(50)},
+        {"zero.conf", "", ": the settings file is not a plain file; the defaults are used",
+         volume_is(50)},
+        {"random.conf", "", ": the settings file is not a plain file; the defaults are used",
+         volume_is(50)},
+        {"folder.conf", "", ": the settings file is a folder; the defaults are used",
+         volume_is(50)},
+        {"big.conf", "", ": the settings file is larger than 64 KiB; the defaults are used",
+         volume_is(50)},
+        {"binary.conf", "", ": the settings file is not text; the defaults are used",
+         volume_is(50)},
+        {"bom.conf", "\xEF\xBB\xBFvolume = 30\n", "", volume_is(30)},
+        {"tilde.conf", "printer = pdf:~/papers/p.pdf\nvolume = 9\n", "",
+         [&](const HostOptions& o) {
+             return o.printer == "pdf:" + home + "/papers/p.pdf" && o.volume == 9;
+         }},
+        {"home.conf", "printer = raw:$HOME/papers/out.prn\n", "",
+         [&](const HostOptions& o) { return o.printer == "raw:" + home + "/papers/out.prn"; }},
+        {"nofolder.conf", "printer = pdf:~/x/p.pdf\nvolume = 9\n",
+         ":1: bad value for printer: pdf:~/x/p.pdf (there is no folder " + home + "/x)",
+         [](const HostOptions& o) { return o.printer.empty() && o.printer_off && o.volume == 9; }},
+        {"unplugged.conf", "printer = /dev/usb/lp0\n",
+         ":1: bad value for printer: /dev/usb/lp0 (there is no folder /dev/usb)",
+         [](const HostOptions& o) { return o.printer.empty() && o.printer_off; }},
+        {"later.conf", "printer = /dev/usb/lp0\nprinter = pdf:~/papers/p.pdf\n",
+         ":1: bad value for printer: /dev/usb/lp0 (there is no folder /dev/usb)",
+         [](const HostOptions& o) { return !o.printer.empty() && !o.printer_off; }},
+        {"words.conf", "mute = sim\nfullscreen = n\u00e3o\nvolume = 5\n", "",
+         [](const HostOptions& o) { return o.mute && !o.fullscreen && o.volume == 5; }},
+        {"control.conf", "colour\x1b[2J = 1\nvolume = 4\n", ":1: unknown setting: colour\\x1b[2J",
+         volume_is(4)},
+        {"many.conf", many + "volume = 3\n", ": 20 more lines cannot be used", volume_is(3)},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder.file(c.name);
+        if (!c.text.empty()) {
+            ASSERT_TRUE(folder.write(c.name, c.text));
+        }
+        HostOptions o;
+        std::vector<std::string> problems;
+        read_settings(path, o, problems);
+        if (c.problem.empty()) {
+            EXPECT_EQ(problems, std::vector<std::string>{}) << c.name;
+        } else {
+            ASSERT_FALSE(problems.empty()) << c.name;
+            EXPECT_EQ(problems.back(), path + c.problem) << c.name;
+        }
+        EXPECT_TRUE(c.holds(o)) << c.name;
+    }
+}
+
+TEST(Settings, TheHomeFolderIsExpandedOrItsAbsenceNamed) {
+    Environment env;
+    env.set("HOME", "/home/ana");
+    std::string error;
+    EXPECT_EQ(expand_printer("pdf:~/p.pdf", error), "pdf:/home/ana/p.pdf");
+    EXPECT_EQ(expand_printer("~/lp0", error), "/home/ana/lp0");
+    EXPECT_EQ(expand_printer("raw:$HOME/x", error), "raw:/home/ana/x");
+    EXPECT_EQ(expand_printer("lp:~queue", error), "lp:~queue");
+    EXPECT_EQ(expand_printer("pdf:a~/b", error), "pdf:a~/b");
+    EXPECT_EQ(error, "");
+    env.set("HOME", nullptr);
+    EXPECT_EQ(expand_printer("pdf:~/p.pdf", error), std::nullopt);
+    EXPECT_EQ(error, "~ stands for the home folder, and HOME is not set");
+}
 
 TEST(Settings, TheFileIsInTheUsersConfigFolder) {
     struct Case {

@@ -75,9 +75,14 @@ std::optional<RunParts> prepare_run(const HostOptions& options, PrinterHost kind
         return std::nullopt;
     }
     std::string printer_error;
-    parts.printer = printer_destination(options.printer, kind, printer_error);
+    const auto printer = expand_printer(options.printer, printer_error);
+    if (printer && options.printer_off && printer->empty())
+        parts.printer = std::make_unique<NoPrinter>();
+    else if (printer)
+        parts.printer = printer_destination(*printer, kind, printer_error);
     if (!parts.printer) {
-        error = format(tr("--printer '%s': %s"), options.printer, printer_error);
+        error =
+            format(tr("bad value for %s: %s (%s)"), "--printer", options.printer, printer_error);
         return std::nullopt;
     }
     if (!options.sound_log.empty()) {

@@ -67,8 +67,9 @@ TEST(OneWiring, ABadPartIsNamedBeforeAnythingRuns) {
     };
     const Case cases[] = {
         {folder.file("nowhere"), "", "", "the data folder"},
-        {ONDEFICA_BUILD_DATA_DIR, "pdf:", "", "--printer 'pdf:'"},
-        {ONDEFICA_BUILD_DATA_DIR, "lp", "", "--printer 'lp'"},  // headless: no system printer
+        {ONDEFICA_BUILD_DATA_DIR, "pdf:", "", "bad value for --printer: pdf: (no file named"},
+        {ONDEFICA_BUILD_DATA_DIR, "lp", "",
+         "bad value for --printer: lp (the headless"},  // headless: no system printer
         {ONDEFICA_BUILD_DATA_DIR, "", folder.file("no/such/sounds.log"), "sound log"},
     };
     for (const Case& c : cases) {
