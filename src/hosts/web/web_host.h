@@ -11,6 +11,7 @@
 
 #include "hosts/scaling/scaling.h"
 #include "machine/host.h"
+#include "machine/pc_keys.h"
 #include "machine/picture.h"
 #include "paper/ink.h"
 #include "paper/printer.h"
