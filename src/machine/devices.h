@@ -15,6 +15,7 @@
 #include "machine/emulated_time.h"
 #include "machine/music.h"
 #include "machine/pc_keys.h"
+#include "machine/pointer.h"
 #include "machine/printer_port.h"
 #include "machine/sound.h"
 
@@ -49,11 +50,37 @@ class Devices {
     void key_arrived(KeyPress press);
     std::size_t keys_waiting() const { return buffer_.size(); }
 
+    // ---- pointing devices (their events go to the program's pointer input, if any)
+    void set_pointer_input(PointerInput* input) { pointer_ = input; }
+    void pointer_arrived(const PointerEvent& event) {
+        if (pointer_) pointer_->pointer(event, meter_.now());
+    }
+    // The machine's time has reached `now`; spends none.
+    void feed_pointer(Micros now) {
+        if (pointer_) pointer_->feed(now);
+    }
+    bool pointer_target_at(int x, int y) const { return pointer_ && pointer_->target_at(x, y); }
+    bool pointer_settled() const { return !pointer_ || pointer_->settled(); }
+
     // ---- events
     void arm_key_trap(int event, Handler handler);
     void key_trap_on(int event);
     void key_trap_off(int event);
     bool key_trap_is_on(int event) const;
+    // A cursor-key event raised and waiting for its handler, or whose handler is running.
+    bool key_trap_is_pending(int event) const { return trap_state(event, &Trap::pending); }
+    bool key_trap_is_running(int event) const { return trap_state(event, &Trap::running); }
+    // Whether the handler of any event (a cursor key's or the timer's) waits to run or runs.
+    bool handler_pending() const {
+        for (const Trap& t : key_traps_)
+            if (t.pending) return true;
+        return timer_.pending;
+    }
+    bool handler_running() const {
+        for (const Trap& t : key_traps_)
+            if (t.running) return true;
+        return timer_.running;
+    }
     void arm_timer_trap(int seconds, Handler handler);
     void timer_trap_on();
     void timer_trap_off();
@@ -134,6 +161,10 @@ class Devices {
         Micros end;
     };
     Trap* key_trap(int event);
+    bool trap_state(int event, bool Trap::*flag) const {
+        const auto i = static_cast<std::size_t>(event - event_up);
+        return i < key_traps_.size() && key_traps_[i].*flag;
+    }
     void run_trap(Trap& trap);
     void queue_sound(double frequency_hz, Micros length, Micros sounding, Sound::Kind kind);
     void wait_for_queue_room();
@@ -142,6 +173,7 @@ class Devices {
 
     TimeMeter& meter_;
     std::deque<KeyPress> buffer_;
+    PointerInput* pointer_ = nullptr;
     std::array<Trap, 4> key_traps_;
     Trap timer_;
     Micros timer_period_ = 1000000;

@@ -17,6 +17,7 @@ void Machine::spend(Micros micros, bool idle) {
         now_ = std::min(target, next_millisecond);
         devices.time_passed(now_);
         host_.advance(now_, idle, screen, devices);
+        devices.feed_pointer(now_);
     }
 }
 

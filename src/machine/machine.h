@@ -14,7 +14,8 @@ class Machine final : public TimeMeter {
     Machine(Host& host, const std::string& data_folder);
 
     // Lets time pass in steps of at most a millisecond; at each step timer ticks are
-    // raised and the host hands over the key presses that arrived.
+    // raised, the host hands over the key presses and pointer events that arrived, and the
+    // pointer input gives the keyboard the presses that are due.
     void spend(Micros micros, bool idle = false) override;
     Micros now() const override { return now_; }
 
