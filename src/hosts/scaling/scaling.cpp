@@ -74,6 +74,19 @@ PictureSize picture_size(int width, int height, Scaling scaling) {
     return best ? *best : four_three(width, height);  // smaller than the grid: as sharp
 }
 
+std::optional<DisplayPoint> display_point_at(PictureSize area, PictureSize picture, double x,
+                                             double y, int display_width) {
+    if (picture.width <= 0 || picture.height <= 0 || display_width <= 0) return std::nullopt;
+    const double across = x - (area.width - picture.width) / 2;
+    const double down = y - (area.height - picture.height) / 2;
+    if (!(across >= 0 && across < picture.width && down >= 0 && down < picture.height))
+        return std::nullopt;
+    const auto column = static_cast<int>(std::floor(across * display_width / picture.width));
+    const auto row = static_cast<int>(std::floor(down * display_grid.height / picture.height));
+    return DisplayPoint{std::min(column, display_width - 1),
+                        std::min(row, display_grid.height - 1)};
+}
+
 PictureSize window_size_for_scale(int n) {
     const int height = display_grid.height * std::max(n, 1);
     PictureSize size{static_cast<int>(std::lround(height * monitor_shape)), height};

@@ -53,6 +53,19 @@ PictureSize window_size_for_scale(int n);
 // the sharp rule lays into it, no smaller than the minimum (unless the area itself is).
 PictureSize first_window_size(int width, int height);
 
+// A pixel of the display, in the mode on show.
+struct DisplayPoint {
+    int x = 0;
+    int y = 0;
+    bool operator==(const DisplayPoint&) const = default;
+};
+
+// The display pixel under the point (x, y) of an area of size `area` in which the picture
+// of size `picture` is centred as the hosts lay it: the rule read backwards, for a pointer.
+// `display_width` is the mode's width (320 or 640). Nothing on the bands around the picture.
+std::optional<DisplayPoint> display_point_at(PictureSize area, PictureSize picture, double x,
+                                             double y, int display_width);
+
 // Scales a picture of 0xRRGGBB pixels onto a picture of another size by one of the rules'
 // methods. The tables are made once for a pair of sizes; a frame then costs one pass, or
 // less when only some rows of the source changed.

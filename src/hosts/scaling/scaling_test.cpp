@@ -182,6 +182,51 @@ TEST(PictureScaler, ChangedColumnsAloneGiveTheWholePicture) {
     }
 }
 
+TEST(ScalingRule, PointerPositionsReadTheRuleBackwards) {
+    // Each display pixel's picture, as the scaler lays it, points back at that pixel from
+    // its middle; the bands around the picture point at nothing.
+    struct Case {
+        PictureSize area;
+        Scaling scaling;
+    } cases[] = {{{1280, 1000}, Scaling::sharp},  {{1920, 1080}, Scaling::sharp},
+                 {{1366, 740}, Scaling::sharp},   {{1024, 768}, Scaling::smooth},
+                 {{1303, 977}, Scaling::integer}, {{700, 1200}, Scaling::sharp}};
+    for (const Case& c : cases) {
+        const PictureSize picture = picture_size(c.area.width, c.area.height, c.scaling);
+        const double left = (c.area.width - picture.width) / 2;
+        const double top = (c.area.height - picture.height) / 2;
+        for (const int width : {320, 640}) {
+            PictureScaler scaler;
+            scaler.configure({width, 200}, picture, c.scaling);
+            for (int x = 0; x < width; ++x) {
+                const auto [first, end] = scaler.target_columns(x, x + 1);
+                const auto p =
+                    display_point_at(c.area, picture, left + (first + end) / 2.0, top + 0.5, width);
+                ASSERT_TRUE(p) << c.area.width << "x" << c.area.height << " column " << x;
+                EXPECT_EQ(p->x, x) << c.area.width << "x" << c.area.height << " mode " << width;
+            }
+            for (int y = 0; y < 200; ++y) {
+                const auto [first, end] = scaler.target_rows(y, y + 1);
+                const auto p =
+                    display_point_at(c.area, picture, left + 0.5, top + (first + end) / 2.0, width);
+                ASSERT_TRUE(p);
+                EXPECT_EQ(p->y, y) << c.area.width << "x" << c.area.height;
+            }
+        }
+        const double right = left + picture.width, bottom = top + picture.height;
+        EXPECT_EQ(display_point_at(c.area, picture, left, top, 640), (DisplayPoint{0, 0}));
+        EXPECT_EQ(display_point_at(c.area, picture, right - 0.01, bottom - 0.01, 320),
+                  (DisplayPoint{319, 199}));
+        for (const auto& [x, y] : {std::pair{left - 0.5, top},
+                                   {left, top - 0.5},
+                                   {right, top},
+                                   {left, bottom},
+                                   {-1.0, -1.0}})
+            EXPECT_EQ(display_point_at(c.area, picture, x, y, 640), std::nullopt)
+                << c.area.width << "x" << c.area.height << " at " << x << "," << y;
+    }
+}
+
 TEST(ScalingRule, Names) {
     EXPECT_EQ(scaling_named("sharp"), Scaling::sharp);
     EXPECT_EQ(scaling_named("integer"), Scaling::integer);
