@@ -44,6 +44,31 @@ Message dump_screen(const Screen& screen, const std::string& path) {
     return {};
 }
 
+namespace {
+
+// The longest a settle line waits.
+constexpr Micros settle_limit = 30'000'000;
+
+// Whether every press the pointer gave has been taken and the program waits for a key.
+bool pointer_quiet(bool idle, const Devices& devices) {
+    return idle && devices.pointer_settled() && devices.keys_waiting() == 0 &&
+           !devices.handler_pending() && !devices.handler_running();
+}
+
+// A press and a release at a display pixel, or nothing outside the mode's width.
+void pointer_click(const ScriptCommand& c, PointerEvent::Button button, const Screen& screen,
+                   Devices& devices) {
+    if (c.x >= screen.width()) return;
+    for (int n = 1; n <= c.clicks; ++n) {
+        PointerEvent e{PointerEvent::Kind::press, button, c.x, c.y, n};
+        devices.pointer_arrived(e);
+        e.kind = PointerEvent::Kind::release;
+        devices.pointer_arrived(e);
+    }
+}
+
+}  // namespace
+
 HeadlessHost::HeadlessHost(std::vector<ScriptCommand> script, PrinterSwitch* printer)
     : script_(std::move(script)), printer_(printer) {}
 
@@ -73,6 +98,25 @@ void HeadlessHost::run_command(const ScriptCommand& c, Micros now, const Screen*
         case Kind::printer_fail_after:
             if (printer_) printer_->fail_after(c.bytes);
             break;
+        case Kind::click:
+        case Kind::rclick:
+            if (screen && devices && !ended_)
+                pointer_click(c,
+                              c.kind == Kind::click ? PointerEvent::Button::primary
+                                                    : PointerEvent::Button::secondary,
+                              *screen, *devices);
+            break;
+        case Kind::wheel:
+            if (devices && !ended_) {
+                PointerEvent e{PointerEvent::Kind::wheel};
+                e.notches = c.notches;
+                devices->pointer_arrived(e);
+            }
+            break;
+        case Kind::settle:
+            settling_ = !ended_;
+            settle_end_ = now + settle_limit;
+            break;
         case Kind::expect_exit:
             if (!ended_ && failure_.empty()) {
                 failure_message_ =
@@ -83,11 +127,15 @@ void HeadlessHost::run_command(const ScriptCommand& c, Micros now, const Screen*
     }
 }
 
-void HeadlessHost::advance(Micros now, bool, const Screen& screen, Devices& devices) {
+void HeadlessHost::advance(Micros now, bool idle, const Screen& screen, Devices& devices) {
     // Once the script has ended the run is over: what is asked of the machine afterwards
     // (a test reading its state) lets time pass quietly.
     if (stopped_) return;
-    while (now >= resume_at_) {
+    if (settling_) {
+        if (now < settle_end_ && !pointer_quiet(idle, devices)) return;
+        settling_ = false;
+    }
+    while (now >= resume_at_ && !settling_) {
         if (next_ >= script_.size()) {
             stopped_ = true;
             throw HostStopped{};

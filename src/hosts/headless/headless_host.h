@@ -1,4 +1,5 @@
-// The headless host: a virtual clock, keys from a script, dumps of the screen on request.
+// The headless host: a virtual clock, keys and pointer presses from a script, dumps of the
+// screen on request.
 #pragma once
 
 #include <memory>
@@ -59,6 +60,8 @@ class HeadlessHost final : public Host {
     std::vector<ScriptCommand> script_;
     std::size_t next_ = 0;
     Micros resume_at_ = 0;
+    bool settling_ = false;  // a settle line waits for the pointer's presses to be taken
+    Micros settle_end_ = 0;
     PrinterSwitch* printer_;
     bool ended_ = false;
     bool stopped_ = false;

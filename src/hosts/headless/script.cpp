@@ -50,6 +50,17 @@ bool plain_decimal(const std::string& text) {
     return digit;
 }
 
+// A whole number from `low` to `high`, with an optional minus sign.
+std::optional<int> whole_number(const std::string& text, int low, int high) {
+    const std::size_t digits = text.rfind('-', 0) == 0 ? 1 : 0;
+    if (text.size() <= digits || text.size() > digits + 6 ||
+        text.find_first_not_of("0123456789", digits) != std::string::npos)
+        return std::nullopt;
+    const long n = std::strtol(text.c_str(), nullptr, 10);
+    if (n < low || n > high) return std::nullopt;
+    return static_cast<int>(n);
+}
+
 }  // namespace
 
 std::optional<KeyPress> key_from_name(const std::string& name) {
@@ -144,6 +155,29 @@ std::optional<std::vector<ScriptCommand>> parse_script(const std::string& text,
             } else {
                 return fail(N_("%s:%s: printer takes online, offline or fail-after N"));
             }
+        } else if (word == "click" || word == "dclick" || word == "rclick") {
+            std::istringstream words(rest);
+            std::string xs, ys, more;
+            words >> xs >> ys >> more;
+            const auto x = whole_number(xs, 0, 639);
+            const auto y = whole_number(ys, 0, 199);
+            if (!x || !y || !more.empty())
+                return fail(word + " needs a display pixel X Y (0 to 639, 0 to 199), got " +
+                            quoted(rest));
+            c.kind = word == "rclick" ? ScriptCommand::Kind::rclick : ScriptCommand::Kind::click;
+            c.x = *x;
+            c.y = *y;
+            c.clicks = word == "dclick" ? 2 : 1;
+        } else if (word == "wheel") {
+            const auto n = whole_number(rest, -100, 100);
+            if (!n || *n == 0)
+                return fail("wheel needs a number of notches (positive down, negative up), got " +
+                            quoted(rest));
+            c.kind = ScriptCommand::Kind::wheel;
+            c.notches = *n;
+        } else if (word == "settle") {
+            if (!rest.empty()) return fail("settle takes no argument");
+            c.kind = ScriptCommand::Kind::settle;
         } else if (word == "expect-exit") {
             if (!rest.empty()) return fail(N_("%s:%s: expect-exit takes no argument"));
             c.kind = ScriptCommand::Kind::expect_exit;

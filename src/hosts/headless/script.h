@@ -18,13 +18,20 @@ struct ScriptCommand {
         printer_online,
         printer_offline,
         printer_fail_after,
-        expect_exit
+        expect_exit,
+        click,   // a press and release of the primary button (twice for a double click)
+        rclick,  // of the secondary button
+        wheel,
+        settle
     };
     Kind kind = Kind::wait;
     double seconds = 0;          // wait
     std::vector<KeyPress> keys;  // key (one), type (each character)
     std::string path;            // dump
     long bytes = 0;              // printer fail-after
+    int x = 0, y = 0;            // click, rclick: a display pixel of the mode on show
+    int clicks = 1;              // click: 2 for a double click
+    int notches = 0;             // wheel: positive down, negative up
     int line = 0;
 };
 

@@ -16,6 +16,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "machine/picture.h"
@@ -77,6 +78,24 @@ TEST(Script, EachBadLineIsNamedByFileAndLine) {
         {"type\n", "t.txt:1: type needs printable text the keyboard can give"},
         {"type ☃\n", "t.txt:1: type needs printable text the keyboard can give"},
         {"type a\tb\n", "t.txt:1: type needs printable text the keyboard can give"},
+        {"click 10\n", "t.txt:1: click needs a display pixel X Y (0 to 639, 0 to 199), got '10'"},
+        {"wait 1\ndclick 640 10\n",
+         "t.txt:2: dclick needs a display pixel X Y (0 to 639, 0 to 199), got '640 10'"},
+        {"rclick 1 200\n",
+         "t.txt:1: rclick needs a display pixel X Y (0 to 639, 0 to 199), got '1 200'"},
+        {"click -1 5\n",
+         "t.txt:1: click needs a display pixel X Y (0 to 639, 0 to 199), got '-1 5'"},
+        {"click 1.5 5\n",
+         "t.txt:1: click needs a display pixel X Y (0 to 639, 0 to 199), got '1.5 5'"},
+        {"click 1 5 7\n",
+         "t.txt:1: click needs a display pixel X Y (0 to 639, 0 to 199), got '1 5 7'"},
+        {"wheel\n",
+         "t.txt:1: wheel needs a number of notches (positive down, negative up), got ''"},
+        {"wheel 0\n",
+         "t.txt:1: wheel needs a number of notches (positive down, negative up), got '0'"},
+        {"wheel up\n",
+         "t.txt:1: wheel needs a number of notches (positive down, negative up), got 'up'"},
+        {"settle 3\n", "t.txt:1: settle takes no argument"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -130,8 +149,13 @@ TEST(Script, CommandsCommentsAndTypedText) {
         "printer online\r\n"
         "printer offline\n"
         "printer fail-after 12\n"
-        "expect-exit\n");
-    ASSERT_EQ(c.size(), 9u);
+        "expect-exit\n"
+        "click 12 199 # a corner\n"
+        "dclick 639 0\n"
+        "rclick 5 6\n"
+        "wheel -2\n"
+        "settle\n");
+    ASSERT_EQ(c.size(), 14u);
     EXPECT_EQ(c[0].kind, Kind::wait);
     EXPECT_DOUBLE_EQ(c[0].seconds, 1.5);
     EXPECT_EQ(c[0].line, 3);
@@ -154,6 +178,15 @@ TEST(Script, CommandsCommentsAndTypedText) {
     EXPECT_EQ(c[7].bytes, 12);
     EXPECT_EQ(c[8].kind, Kind::expect_exit);
     EXPECT_EQ(c[8].line, 11);
+    EXPECT_EQ(c[9].kind, Kind::click);
+    EXPECT_EQ(std::tuple(c[9].x, c[9].y, c[9].clicks), std::tuple(12, 199, 1));
+    EXPECT_EQ(c[10].kind, Kind::click);
+    EXPECT_EQ(std::tuple(c[10].x, c[10].y, c[10].clicks), std::tuple(639, 0, 2));
+    EXPECT_EQ(c[11].kind, Kind::rclick);
+    EXPECT_EQ(std::tuple(c[11].x, c[11].y), std::tuple(5, 6));
+    EXPECT_EQ(c[12].kind, Kind::wheel);
+    EXPECT_EQ(c[12].notches, -2);
+    EXPECT_EQ(c[13].kind, Kind::settle);
     EXPECT_TRUE(parse("").empty());
     EXPECT_TRUE(parse("# only\n\n  \n").empty());
 }
