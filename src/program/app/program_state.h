@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "machine/machine.h"
+#include "program/app/pointing.h"
 #include "program/app/quiz_state.h"
 #include "program/app/relief_state.h"
 #include "program/app/search_state.h"
@@ -31,7 +32,10 @@ struct ProgramState {
 // Everything a screen works with: the machine's services and the program's state.
 struct App {
     explicit App(Machine& machine)
-        : machine(machine), screen(machine.screen), dev(machine.devices) {}
+        : machine(machine), screen(machine.screen), dev(machine.devices) {
+        dev.set_pointer_input(&pointer);
+    }
+    ~App() { dev.set_pointer_input(nullptr); }
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
@@ -47,6 +51,11 @@ struct App {
     ReliefState relief;
     QuizState quiz;
     int page_number = 0;  // the instructions on show
+    // What the screen's wait offers the pointer now; nothing while it draws.
+    const PointerOffer* pointer_offer = nullptr;
+    // Presses and taps on the screen's choices become key presses through the keyboard.
+    OfferedRules pointer_rules{*this};
+    PointerLayer pointer{dev, pointer_rules};
 };
 
 // A screen's entry point. Screens never return: they go to another entry.

@@ -1,0 +1,143 @@
+#include "program/app/pointing.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "program/app/program_state.h"
+
+namespace ondefica {
+
+namespace {
+
+// How far apart two presses may lie to be one double click, in display pixels.
+constexpr int double_click_reach = 8;
+
+int event_of(KeyPress press) {
+    if (press.ch != 0) return 0;
+    switch (press.scan) {
+        case scan_up:
+            return event_up;
+        case scan_left:
+            return event_left;
+        case scan_right:
+            return event_right;
+        case scan_down:
+            return event_down;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+std::optional<PointerTarget> OfferedRules::target(int x, int y) const {
+    const PointerOffer* offer = app_.pointer_offer;
+    if (!offer || !offer->target) return std::nullopt;
+    return offer->target(app_, x, y);
+}
+
+bool OfferedRules::takes_escape() const {
+    return app_.pointer_offer && app_.pointer_offer->escape;
+}
+
+bool OfferedRules::takes_wheel() const {
+    return app_.pointer_offer && app_.pointer_offer->wheel;
+}
+
+void PointerLayer::pointer(const PointerEvent& event, Micros) {
+    using Kind = PointerEvent::Kind;
+    if (event.kind == Kind::release) return;  // a click acts at its press
+    if (event.kind == Kind::wheel) {
+        if (event.notches == 0 || !rules_.takes_wheel()) return;
+        active_ = false;
+        notches_ = std::clamp(notches_ + event.notches, -notches_waiting, notches_waiting);
+        return;
+    }
+    if (event.button == PointerEvent::Button::secondary) {
+        if (!rules_.takes_escape()) return;
+        click_ = Click{event.x, event.y, true};
+        active_ = true;
+        notches_ = 0;
+        return;
+    }
+    // The second press of a double click finishes the first click rather than starting one.
+    if (event.clicks >= 2 && !click_.escape && !click_.repeats &&
+        std::abs(event.x - click_.x) <= double_click_reach &&
+        std::abs(event.y - click_.y) <= double_click_reach) {
+        click_.twice = true;
+        active_ = !click_.chosen;
+        return;
+    }
+    const std::optional<PointerTarget> target = rules_.target(event.x, event.y);
+    if (!target) return;  // nothing there now: the click does nothing and is not kept
+    click_ = Click{event.x, event.y, false, !target->moves.empty(), target->repeats};
+    active_ = true;
+    notches_ = 0;
+}
+
+void PointerLayer::feed(Micros now) {
+    if (now - last_given_ < press_gap) return;
+    if (notches_ != 0) {
+        if (!rules_.takes_wheel()) {
+            notches_ = 0;
+            return;
+        }
+        const KeyPress press = notches_ > 0 ? key_down : key_up;
+        if (!can_enter(press)) return;
+        give(press, now);
+        notches_ += notches_ > 0 ? -1 : 1;
+        return;
+    }
+    if (!active_) return;
+    if (click_.escape) {
+        if (!rules_.takes_escape()) {
+            active_ = false;
+        } else if (can_enter(key_esc)) {
+            give(key_esc, now);
+            active_ = false;
+        }
+        return;
+    }
+    const std::optional<PointerTarget> target = rules_.target(click_.x, click_.y);
+    if (!target) {  // the screen has gone on: the rest of the click with it
+        active_ = false;
+        return;
+    }
+    std::optional<KeyPress> press;
+    bool chooses = false;
+    if (!target->moves.empty()) {
+        press = target->moves.front();
+    } else if (!click_.chosen) {
+        chooses = true;
+        if (click_.twice && target->double_enters)
+            press = key_enter;
+        else if (!click_.walks)
+            press = target->choose;
+    }
+    if (!press) {
+        active_ = false;
+        return;
+    }
+    if (!can_enter(*press)) return;
+    give(*press, now);
+    if (chooses) {
+        click_.chosen = true;
+        active_ = false;
+    }
+}
+
+bool PointerLayer::can_enter(KeyPress press) const {
+    if (dev_.handler_pending() || dev_.handler_running()) return false;
+    // A cursor key is given only as an event that acts at the next check point.
+    if (const int event = event_of(press); event != 0)
+        return dev_.key_trap_is_on(event) && !dev_.key_trap_is_pending(event) &&
+               !dev_.key_trap_is_running(event);
+    return dev_.keys_waiting() == 0;
+}
+
+void PointerLayer::give(KeyPress press, Micros now) {
+    dev_.key_arrived(press);
+    last_given_ = now;
+}
+
+}  // namespace ondefica
