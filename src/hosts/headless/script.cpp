@@ -161,9 +161,12 @@ std::optional<std::vector<ScriptCommand>> parse_script(const std::string& text,
             words >> xs >> ys >> more;
             const auto x = whole_number(xs, 0, 639);
             const auto y = whole_number(ys, 0, 199);
-            if (!x || !y || !more.empty())
-                return fail(word + " needs a display pixel X Y (0 to 639, 0 to 199), got " +
-                            quoted(rest));
+            if (!x || !y || !more.empty()) {
+                error = Message(N_("%s:%s: %s needs a display pixel X Y (0 to 639, 0 to 199), "
+                                   "got %s"),
+                                file_name, std::to_string(line_number), word, quoted(rest));
+                return std::nullopt;
+            }
             c.kind = word == "rclick" ? ScriptCommand::Kind::rclick : ScriptCommand::Kind::click;
             c.x = *x;
             c.y = *y;
@@ -171,12 +174,14 @@ std::optional<std::vector<ScriptCommand>> parse_script(const std::string& text,
         } else if (word == "wheel") {
             const auto n = whole_number(rest, -100, 100);
             if (!n || *n == 0)
-                return fail("wheel needs a number of notches (positive down, negative up), got " +
-                            quoted(rest));
+                return fail(
+                    N_("%s:%s: wheel needs a number of notches (positive down, negative up), "
+                       "got %s"),
+                    quoted(rest));
             c.kind = ScriptCommand::Kind::wheel;
             c.notches = *n;
         } else if (word == "settle") {
-            if (!rest.empty()) return fail("settle takes no argument");
+            if (!rest.empty()) return fail(N_("%s:%s: settle takes no argument"));
             c.kind = ScriptCommand::Kind::settle;
         } else if (word == "expect-exit") {
             if (!rest.empty()) return fail(N_("%s:%s: expect-exit takes no argument"));
