@@ -18,11 +18,9 @@
 #include <string>
 #include <string_view>
 
-namespace ondefica {
+#include "program/tables/record_layouts.h"
 
-inline constexpr std::size_t question_record_length = 62;
-inline constexpr int records_per_question = 4;
-inline constexpr int questionnaire_questions = 80;
+namespace ondefica {
 
 // The outcome of reading a source: the records on success; otherwise the 1-based
 // line that is at fault and why. `records` is empty whenever `error_line` is set.
@@ -36,6 +34,6 @@ struct QuestionFileBuild {
 // Checks the whole source and builds the records of its questions, in source order.
 // The source must hold exactly `required_questions` blocks.
 QuestionFileBuild build_question_file(std::string_view source,
-                                      int required_questions = questionnaire_questions);
+                                      int required_questions = questions_in_file);
 
 }  // namespace ondefica

@@ -85,7 +85,7 @@ CompiledTopics compile_topic_source(std::string_view source, int category) {
     const auto lines = split_lines(source);
 
     std::string records;
-    records.reserve(file_size);
+    records.reserve(topic_file_bytes);
     std::string bytes;
     int topics = 0;
     std::size_t i = 0;
@@ -97,10 +97,10 @@ CompiledTopics compile_topic_source(std::string_view source, int category) {
         }
         if (!is_heading(line.text)) {
             if (topics == 0) return fail(line.number, "text before the first heading");
-            return fail(line.number, "text after the " + std::to_string(lines_per_topic) +
+            return fail(line.number, "text after the " + std::to_string(records_per_topic) +
                                          " lines of \"" + cp860_to_utf8(rows[topics - 1].name) +
                                          "\" (a topic has exactly " +
-                                         std::to_string(lines_per_topic) + " lines)");
+                                         std::to_string(records_per_topic) + " lines)");
         }
         if (topics == topics_per_file)
             return fail(line.number, "more than " + std::to_string(topics_per_file) + " topics");
@@ -120,20 +120,20 @@ CompiledTopics compile_topic_source(std::string_view source, int category) {
         int count = 0;
         while (i < lines.size() && !is_blank(lines[i].text) && !is_comment(lines[i].text) &&
                !is_heading(lines[i].text)) {
-            if (count == lines_per_topic)
+            if (count == records_per_topic)
                 return fail(lines[i].number, "\"" + expected + "\" has more than " +
-                                                 std::to_string(lines_per_topic) + " lines");
+                                                 std::to_string(records_per_topic) + " lines");
             if (auto fault = convert_text_line(lines[i].text, bytes))
                 return fail(lines[i].number, *fault);
-            bytes.resize(record_length, ' ');
+            bytes.resize(topic_record_length, ' ');
             records += bytes;
             ++count;
             ++i;
         }
-        if (count != lines_per_topic)
+        if (count != records_per_topic)
             return fail(heading_line, "\"" + expected + "\" has " + std::to_string(count) +
                                           " lines directly below its heading, " +
-                                          std::to_string(lines_per_topic) + " needed");
+                                          std::to_string(records_per_topic) + " needed");
         std::vector<period_check::PageLine> page;
         for (std::size_t n = first_text_line; n < i; ++n)
             page.push_back({lines[n].number, lines[n].text});

@@ -7,21 +7,19 @@
 #include <string>
 #include <string_view>
 
+#include "program/tables/record_layouts.h"
+
 namespace ondefica::topic_source {
 
-inline constexpr int topics_per_file = 24;
-inline constexpr int lines_per_topic = 14;
-inline constexpr int record_length = 72;
 // The printer shows 70 columns of a record, the screen 71; the text keeps to 70.
 inline constexpr int max_line_length = 70;
-inline constexpr int file_size = topics_per_file * lines_per_topic * record_length;  // 24,192
 
 struct SourceError {
     int line = 0;  // 1-based line of the source file
     std::string reason;
 };
 
-// Either the records of the whole file (file_size bytes, code page 860) or the first
+// Either the records of the whole file (topic_file_bytes, code page 860) or the first
 // fault found in the source.
 struct CompiledTopics {
     std::string records;

@@ -33,7 +33,7 @@ class TopicSourceTest : public ::testing::Test {
         const auto rows = category_rows(1);
         for (int k = 1; k <= topics_per_file; ++k) {
             lines.push_back("= " + cp860_to_utf8(rows[k - 1].name));
-            for (int n = 1; n <= lines_per_topic; ++n)
+            for (int n = 1; n <= records_per_topic; ++n)
                 lines.push_back("Tópico " + std::to_string(k) + ", linha " + std::to_string(n));
             lines.push_back("");
         }

@@ -1,22 +1,14 @@
-// The questionnaire's small rules as pure functions: the question file's layout, the step
-// of the setup value, the pointer's ring, the draws and the share of right answers.
+// The questionnaire's small rules as pure functions: the step of the setup value, the
+// pointer's ring, the draws and the share of right answers.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <string_view>
 
-namespace ondefica {
+#include "program/tables/record_layouts.h"
 
-// The question file: 80 questions of four 62-byte records each (the question, the right
-// answer, two wrong answers), read by record number from 1.
-inline constexpr std::string_view question_file_name = "QUESTOES.TXT";
-inline constexpr std::size_t question_record_length = 62;
-inline constexpr int questions_in_file = 80;
-inline constexpr int records_per_question = 4;
-inline constexpr int question_file_records = questions_in_file * records_per_question;
-inline constexpr long question_file_bytes =
-    static_cast<long>(question_file_records) * static_cast<long>(question_record_length);
+namespace ondefica {
 
 // How the value chosen before a run moves: its bounds, its step and the column where
 // print_number rewrites it (the sign place comes first, the digits after it).

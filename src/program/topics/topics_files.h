@@ -1,16 +1,12 @@
-// The topic files: their records, the first record of an entry, the file of a category.
+// The topic files: the first record of an entry, the file of a category (their records
+// are laid out in record_layouts.h).
 #pragma once
 
-#include <cstddef>
 #include <string_view>
 
-namespace ondefica {
+#include "program/tables/record_layouts.h"
 
-inline constexpr std::size_t topic_record_length = 72;
-inline constexpr int records_per_topic = 14;
-// The whole of a category's file: 24 topics; bytes past it are never read.
-inline constexpr std::size_t topic_file_bytes =
-    std::size_t{24} * static_cast<std::size_t>(records_per_topic) * topic_record_length;
+namespace ondefica {
 
 // The first record of the text of entry 1..24 of the open topic file.
 constexpr int first_record(int entry) {
