@@ -7,7 +7,7 @@
 // locator, does the same for the pixel of each place on land, taking its spot from a pixel
 // mostly on land (the recipe's anchor_land_share). Then the picture is drawn.
 import {fitPicture, foldCheck} from './fit.mjs';
-import {renderPicture, discClear, LAND} from './render.mjs';
+import {renderPicture, discClear, markerFootprint, LAND} from './render.mjs';
 import {jacobian} from './warp.mjs';
 import {standsOnLand} from './sources.mjs';
 
@@ -28,8 +28,9 @@ function needsLand(fit, p) {
 
 // Whether the land under a place is enough: its whole disc on a continent picture, its
 // pixel on the world map.
-function spotClear(fit, cls, x, y) {
-    if (fit.layout.mode === 1) return discClear(cls, x, y, LAND);
+function spotClear(fit, drawn, x, y) {
+    const {cls} = drawn;
+    if (fit.layout.mode === 1) return discClear(cls, x, y, LAND) && !markerFootprint(x, y).some(([px, py]) => drawn.borderMask[py * cls.width + px]);
     return cls.inside(x, y) && cls.get(x, y) === LAND;
 }
 
@@ -99,7 +100,7 @@ function shiftFor(fit, drawn, cluster, reach, margin, aim, stateAt) {
     // On the world map a spot is taken only from a pixel wholly on land, so that the pixel
     // stays land when the anchor holds it to about a pixel.
     const inland = (x, y) => fit.layout.mode === 1 || drawn.landShare[y * width + x] >= (fit.layout.fit.anchor_land_share ?? 1);
-    const clear = (x, y) => spotClear(fit, cls, x, y) && inland(x, y) && (!margin || [[1, 0], [-1, 0], [0, 1], [0, -1]].every(([dx, dy]) => spotClear(fit, cls, x + dx, y + dy)));
+    const clear = (x, y) => spotClear(fit, drawn, x, y) && inland(x, y) && (!margin || [[1, 0], [-1, 0], [0, 1], [0, -1]].every(([dx, dy]) => spotClear(fit, drawn, x + dx, y + dy)));
     const candidates = [];
     for (let dy = -reach; dy <= reach; dy++) for (let dx = -reach; dx <= reach; dx++) if (Math.hypot(dx, dy) <= reach) candidates.push([dx, dy]);
     // Cheapest first: the shift itself plus the largest error it leaves a real place with.
@@ -116,9 +117,13 @@ function shiftFor(fit, drawn, cluster, reach, margin, aim, stateAt) {
             if (!stateAt) return true;
             const k0 = g.y * width + g.x;
             const k = y * width + x;
+            // On a continent picture a point not listed as in another state is brought
+            // into the state of its real place.
+            const listed = fit.layout.other_state ?? {};
             return g.members.every((p) => {
                 if (p.elsewhere) return true;
                 const own = stateAt(p.lon, p.lat);
+                if (fit.layout.mode === 1 && fit.layout.borders && !listed[p.id]) return stateAt(pos.lon[k], pos.lat[k]) === own;
                 return !pos.valid[k0] || stateAt(pos.lon[k0], pos.lat[k0]) !== own || stateAt(pos.lon[k], pos.lat[k]) === own;
             });
         });
@@ -149,7 +154,7 @@ export function buildPicture(inputs, geo, file) {
     for (let round = 0; round < rounds; round++) {
         const wanted = [];
         for (const cluster0 of near) {
-            const unclear = cluster0.filter((g) => !spotClear(fit, drawn.cls, g.x, g.y));
+            const unclear = cluster0.filter((g) => !spotClear(fit, drawn, g.x, g.y));
             if (!unclear.length) continue;
             const current = (g) => ({...g, members: g.members.map((m) => fit.points.find((p) => p.id === m.id))});
             // Later rounds ask for a clear margin round the discs, as the anchors are held

@@ -56,7 +56,9 @@ function unwrapRing(ring) {
     return out;
 }
 
-function fillRings(grid, rings, value) {
+// Each span of cells inside the rings (even-odd) is handed to fill(row, first, last); the
+// default toggles `value` in its cells.
+function fillRings(grid, rings, value, fill = null) {
     const edges = [];
     for (const ring0 of rings) {
         const ring = unwrapRing(ring0);
@@ -86,7 +88,8 @@ function fillRings(grid, rings, value) {
         for (let k = 0; k + 1 < xs.length; k += 2) {
             const i0 = Math.ceil((xs[k] + 180) / grid.res - 0.5);
             const i1 = Math.floor((xs[k + 1] + 180) / grid.res - 0.5);
-            for (let i = i0; i <= i1; i++) grid.cells[j * grid.width + (((i % grid.width) + grid.width) % grid.width)] ^= value;
+            if (fill) fill(j, i0, i1);
+            else for (let i = i0; i <= i1; i++) grid.cells[j * grid.width + (((i % grid.width) + grid.width) % grid.width)] ^= value;
         }
     }
 }
@@ -104,6 +107,26 @@ export function landGrid(res) {
     }
     fillRings(grid, rings, 1);
     return grid;
+}
+
+// Today's countries of Natural Earth at 1:50m on a grid: each cell holds 1 + the index of
+// the country whose outline holds its centre (0: none), with the countries' names.
+export function countryGrid(res) {
+    const topo = atlas('countries-50m.json');
+    const features = topojson.feature(topo, topo.objects.countries).features;
+    const grid = new Grid(res);
+    grid.cells = new Uint16Array(grid.width * grid.height);
+    const names = [];
+    features.forEach((f, n) => {
+        names.push(f.properties.name);
+        const g = f.geometry;
+        if (!g) return;
+        const rings = (g.type === 'Polygon' ? [g.coordinates] : g.coordinates).flat();
+        fillRings(grid, rings, 0, (j, i0, i1) => {
+            for (let i = i0; i <= i1; i++) grid.cells[j * grid.width + (((i % grid.width) + grid.width) % grid.width)] = n + 1;
+        });
+    });
+    return {grid, names};
 }
 
 // National borders as they stood in the year the recipe's border file describes: today's

@@ -144,6 +144,141 @@ export function classify(fit, geo) {
     return {cls, pos, landShare};
 }
 
+// The pixels of a projected line, in order, each once.
+function pixelPath(pl) {
+    const path = [];
+    const push = (x, y) => {
+        const last = path[path.length - 1];
+        if (!last || last[0] !== x || last[1] !== y) path.push([x, y]);
+    };
+    for (let i = 1; i < pl.length; i++) drawSegment(...pl[i - 1], ...pl[i], push);
+    return path;
+}
+
+// A border path whose end stops short of the drawn coast (the land data's coast and the
+// picture's pixels differ by a pixel or more where an estuary is narrower than a pixel) is
+// carried on to the nearest water within 6 pixels, so that no land joins the states round its end. A pond of a few pixels inside the
+// land is no coast.
+function toCoast(path, cls) {
+    if (!path.length) return path;
+    const water = (x, y) => {
+        if (!cls.inside(x, y) || cls.get(x, y) === LAND) return false;
+        const seen = new Set([y * cls.width + x]);
+        const stack = [[x, y]];
+        while (stack.length && seen.size < 12) {
+            const [px, py] = stack.pop();
+            for (const [dx, dy] of [[1, 0], [-1, 0], [0, 1], [0, -1]]) {
+                const k = (py + dy) * cls.width + px + dx;
+                if (!cls.inside(px + dx, py + dy) || seen.has(k) || cls.px[k] === LAND) continue;
+                seen.add(k);
+                stack.push([px + dx, py + dy]);
+            }
+        }
+        return seen.size >= 12;
+    };
+    const reach = ([x, y]) => {
+        if (!cls.inside(x, y) || cls.get(x, y) !== LAND) return [];
+        if ([[1, 0], [-1, 0], [0, 1], [0, -1]].some(([dx, dy]) => water(x + dx, y + dy))) return [];
+        let best = null;
+        for (let dy = -6; dy <= 6; dy++) {
+            for (let dx = -6; dx <= 6; dx++) {
+                const d = Math.hypot(dx, dy);
+                if (d <= 6 && water(x + dx, y + dy) && (!best || d < best.d)) best = {d, x: x + dx, y: y + dy};
+            }
+        }
+        if (!best) return [];
+        const out = [];
+        drawSegment(x, y, best.x, best.y, (px, py) => out.push([px, py]));
+        return out.slice(1, -1);
+    };
+    return [...reach(path[0]).reverse(), ...path, ...reach(path[path.length - 1])];
+}
+
+// The squares that borders go round: for every place the recipe lists under
+// border_round, the 5 x 5 square round its table point; squares that overlap or touch are
+// merged into one rectangle. Each keeps the states of its places' real places, by which
+// the side of the way round is chosen.
+export function roundSquares(fit, layout, geo, pos) {
+    const listed = layout.border_round ?? {};
+    const width = layout.width;
+    const stateOf = (x, y) => {
+        const k = y * width + x;
+        return x >= 0 && y >= 0 && x < width && y < 200 && pos.valid[k] ? geo.stateAt.quick(pos.lon[k], pos.lat[k]) : null;
+    };
+    let rects = fit.points.filter((p) => p.kind === 'row' && listed[p.id]).map((p) => ({x0: p.x - 2, x1: p.x + 2, y0: p.y - 2, y1: p.y + 2, own: new Set([geo.stateAt(p.lon, p.lat)])}));
+    for (let merged = true; merged;) {
+        merged = false;
+        for (let i = 0; i < rects.length && !merged; i++) {
+            for (let j = i + 1; j < rects.length && !merged; j++) {
+                const a = rects[i];
+                const b = rects[j];
+                if (a.x0 > b.x1 + 1 || b.x0 > a.x1 + 1 || a.y0 > b.y1 + 1 || b.y0 > a.y1 + 1) continue;
+                rects[i] = {x0: Math.min(a.x0, b.x0), x1: Math.max(a.x1, b.x1), y0: Math.min(a.y0, b.y0), y1: Math.max(a.y1, b.y1), own: new Set([...a.own, ...b.own])};
+                rects = rects.filter((_, n) => n !== j);
+                merged = true;
+            }
+        }
+    }
+    return rects.map((r) => ({...r, stateOf}));
+}
+
+// The ring of pixels just outside a rectangle, in order round it.
+function rectRing({x0, x1, y0, y1}) {
+    const ring = [];
+    for (let x = x0 - 1; x < x1 + 1; x++) ring.push([x, y0 - 1]);
+    for (let y = y0 - 1; y < y1 + 1; y++) ring.push([x1 + 1, y]);
+    for (let x = x1 + 1; x > x0 - 1; x--) ring.push([x, y1 + 1]);
+    for (let y = y1 + 1; y > y0 - 1; y--) ring.push([x0 - 1, y]);
+    return ring;
+}
+
+// A pixel path with every run through a listed rectangle replaced by the way round the
+// rectangle's outer ring, between the pixels where the run enters and leaves it: of the
+// two ways, the one that runs more through other states than its places' own (the shorter
+// if they are even).
+function goRound(path, rects) {
+    let out = path;
+    for (const sq of rects) {
+        const within = ([x, y]) => x >= sq.x0 && x <= sq.x1 && y >= sq.y0 && y <= sq.y1;
+        if (!out.some(within)) continue;
+        const ring = rectRing(sq);
+        const n = ring.length;
+        const at = ([x, y]) => ring.findIndex(([rx, ry]) => rx === x && ry === y);
+        const foreign = (way) => way.filter(([x, y]) => {
+            const s = sq.stateOf(x, y);
+            return s !== null && !sq.own.has(s);
+        }).length;
+        const next = [];
+        for (let i = 0; i < out.length; i++) {
+            if (!within(out[i])) {
+                next.push(out[i]);
+                continue;
+            }
+            let j = i;
+            while (j < out.length && within(out[j])) j++;
+            const a = out[i - 1];
+            const b = out[j];
+            i = j - 1;
+            const ia = a ? at(a) : -1;
+            const ib = b ? at(b) : -1;
+            if (ia < 0 || ib < 0) continue;
+            const forward = [];
+            for (let k = ia; k !== ib; k = (k + 1) % n) forward.push(ring[k]);
+            forward.push(ring[ib]);
+            const backward = [];
+            for (let k = ia; k !== ib; k = (k + n - 1) % n) backward.push(ring[k]);
+            backward.push(ring[ib]);
+            const ff = foreign(forward);
+            const fb = foreign(backward);
+            const way = ff > fb || (ff === fb && forward.length <= backward.length) ? forward : backward;
+            next.pop();
+            next.push(...way.slice(0, -1));
+        }
+        out = next;
+    }
+    return out;
+}
+
 // Distance from (x, y) to a polyline of pixel points.
 function distanceToLine(x, y, line) {
     let best = Infinity;
@@ -172,19 +307,36 @@ function channel(line, free, cheap = () => false) {
     const from = new Int32Array(w * h).fill(-1);
     const done = new Uint8Array(w * h);
     const step = (x, y) => (cheap(x, y) ? 0.5 : 1 + 2 * distanceToLine(x, y, line) ** 2);
-    // An end that falls on a blocked pixel moves to the nearest free one.
-    const freeNear = (px, py) => {
+    // An end that falls on a blocked pixel moves to the nearest free one; the start to the
+    // nearest free one from which the goal can be reached.
+    const freeNear = (px, py, allowed = () => true) => {
         let best = null;
         for (let y = 0; y < h; y++) {
             for (let x = 0; x < w; x++) {
                 const d = Math.hypot(x + x0 - px, y + y0 - py);
-                if (free(x + x0, y + y0) && (!best || d < best.d)) best = {d, k: y * w + x};
+                if (free(x + x0, y + y0) && allowed(y * w + x) && (!best || d < best.d)) best = {d, k: y * w + x};
             }
         }
         return best ? best.k : -1;
     };
-    const start = freeNear(sx, sy);
     const goal = freeNear(ex, ey);
+    const reached = new Uint8Array(w * h);
+    if (goal >= 0) {
+        reached[goal] = 1;
+        const todo = [goal];
+        while (todo.length) {
+            const k = todo.pop();
+            for (const [dx, dy] of [[1, 0], [-1, 0], [0, 1], [0, -1]]) {
+                const nx = (k % w) + dx;
+                const ny = Math.floor(k / w) + dy;
+                const n = ny * w + nx;
+                if (nx < 0 || ny < 0 || nx >= w || ny >= h || reached[n] || !free(nx + x0, ny + y0)) continue;
+                reached[n] = 1;
+                todo.push(n);
+            }
+        }
+    }
+    const start = freeNear(sx, sy, (k) => reached[k]);
     if (start < 0 || goal < 0) return [];
     cost[start] = 0;
     for (;;) {
@@ -300,11 +452,33 @@ export function renderPicture(fit, geo, recipe) {
         if (clearPatch.has(y * width + x)) return;
         out.set(x, y, colour);
     };
+    // Borders: each line as a path of pixels. Where a path runs through the square of a
+    // place listed in the recipe's border_round, it goes round the square instead, on the
+    // side away from the place's own state, so that the border stays whole and the place's
+    // circle clear. Every pixel a border would take from another place's circle is counted
+    // (borderCut), and every pixel the lines cover on land, circles or not (borderMask).
+    const borderMask = new Uint8Array(width * 200);
+    const borderCut = new Set();
     if (layout.borders) {
+        const round = roundSquares(fit, layout, geo, pos);
         const plot = onLand(colours.border);
         for (const line of geo.borders) {
             if (!inArea(line, layout.area)) continue;
-            for (const pl of projectLine(fit, line)) for (let i = 1; i < pl.length; i++) drawSegment(...pl[i - 1], ...pl[i], plot);
+            for (const pl of projectLine(fit, line)) {
+                const path = pixelPath(pl);
+                // A state no bigger than a pixel or two (the Vatican) is not outlined.
+                const xs = path.map((q) => q[0]);
+                const ys = path.map((q) => q[1]);
+                const closed = Math.hypot(pl[0][0] - pl[pl.length - 1][0], pl[0][1] - pl[pl.length - 1][1]) < 0.5;
+                if (closed && Math.max(...xs) - Math.min(...xs) <= 1 && Math.max(...ys) - Math.min(...ys) <= 1) continue;
+                for (const [x, y] of goRound(toCoast(path, cls), round)) {
+                    if (!cls.inside(x, y) || cls.get(x, y) !== LAND) continue;
+                    const k = y * width + x;
+                    borderMask[k] = 1;
+                    if (clearPatch.has(k)) borderCut.add(k);
+                    else plot(x, y);
+                }
+            }
         }
     }
     // Lake outlines: the land pixels that touch a lake take the coast's colour, so that
@@ -323,7 +497,11 @@ export function renderPicture(fit, geo, recipe) {
         if (!inArea(line, layout.area)) continue;
         for (const pl of projectLine(fit, line)) for (let i = 1; i < pl.length; i++) drawSegment(...pl[i - 1], ...pl[i], plotShore);
     }
-    const plotRiver = onLand(colours.river);
+    // A river crossing a border leaves the border whole.
+    const plotRiverOnLand = onLand(colours.river);
+    const plotRiver = (x, y) => {
+        if (!borderMask[y * width + x]) plotRiverOnLand(x, y);
+    };
     for (const name of layout.rivers ?? []) {
         for (const line of geo.rivers.get(name)) {
             for (const pl of projectLine(fit, line)) for (let i = 1; i < pl.length; i++) drawSegment(...pl[i - 1], ...pl[i], plotRiver);
@@ -337,12 +515,12 @@ export function renderPicture(fit, geo, recipe) {
         const free = (x, y) => cls.inside(x, y) && cls.get(x, y) !== SEA && !clearPatch.has(y * width + x);
         const drawn = (x, y) => cls.get(x, y) === LAND && out.get(x, y) === colours.river;
         for (const pl of projectLine(fit, course, 0.05)) {
-            for (const [x, y] of channel(pl, free, drawn)) if (cls.get(x, y) === LAND) out.set(x, y, colours.river);
+            for (const [x, y] of channel(pl, free, drawn)) if (cls.get(x, y) === LAND && !borderMask[y * width + x]) out.set(x, y, colours.river);
         }
     }
     // The corner that the place search's target takes its inside from stays background.
     for (const [x0, y0, x1, y1] of layout.clear ?? []) {
         for (let y = y0; y <= y1; y++) for (let x = x0; x <= x1; x++) out.set(x, y, 0);
     }
-    return {canvas: out, cls, pos, landShare, addedLand, addedTotal};
+    return {canvas: out, cls, pos, landShare, addedLand, addedTotal, borderMask, borderCut};
 }

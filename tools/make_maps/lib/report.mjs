@@ -4,7 +4,7 @@
 // and the state of 1987 found under the table point beside the state of the real place;
 // per picture the land added and the largest jump between neighbouring pixels.
 import * as topojson from 'topojson-client';
-import {atlas} from './geo.mjs';
+import {atlas, countryGrid} from './geo.mjs';
 import {distanceKm, largestJump} from './warp.mjs';
 import {LAND, SEA} from './render.mjs';
 import {markerBox, standsOnLand} from './sources.mjs';
@@ -53,22 +53,36 @@ export function states1987(then) {
     });
     const splits = new Map(then.lines.filter((l) => l.split).map((l) => [l.split, l]));
     const enclaves = then.lines.filter((l) => l.ring);
+    // The state of 1987 at a place of one of today's countries.
+    const resolve = (name, lon, lat) => {
+        const split = splits.get(name);
+        let state = split ? split.sides[westOfLine(split.points, lon, lat) ? 0 : 1] : then.stateOf.get(name) ?? name;
+        for (const r of enclaves) if (state === r.within && ringContains(r.points, lon, lat)) state = r.inside;
+        return state;
+    };
     const exact = (lon, lat) => {
         lon = ((((lon + 180) % 360) + 360) % 360) - 180;
         for (const f of features) {
             const [w, e, s, n] = f.box;
             if (lon < w || lon > e || lat < s || lat > n) continue;
             if (!f.rings.reduce((inside, ring) => inside !== ringContains(ring, lon, lat), false)) continue;
-            const split = splits.get(f.name);
-            let state = split ? split.sides[westOfLine(split.points, lon, lat) ? 0 : 1] : then.stateOf.get(f.name) ?? f.name;
-            for (const r of enclaves) if (state === r.within && ringContains(r.points, lon, lat)) state = r.inside;
-            return state;
+            return resolve(f.name, lon, lat);
         }
         return null;
     };
+    // The same from a grid of today's countries (0.05 degrees, a cell's centre decides):
+    // fast enough for every pixel of a picture, exact to a few kilometres; no state at sea.
+    let countries = null;
+    const quick = (lon, lat) => {
+        countries ??= countryGrid(0.05);
+        const id = countries.grid.at(lon, lat);
+        if (!id) return null;
+        lon = ((((lon + 180) % 360) + 360) % 360) - 180;
+        return resolve(countries.names[id - 1], lon, lat);
+    };
     // A point on a coast may fall just outside its country's outline: the nearest state
     // within 25 km is taken then.
-    return (lon, lat) => {
+    const stateAt = (lon, lat) => {
         const hit = exact(lon, lat);
         if (hit) return hit;
         for (const km of [5, 10, 25]) {
@@ -81,8 +95,20 @@ export function states1987(then) {
         }
         return null;
     };
+    stateAt.quick = quick;
+    return stateAt;
 }
 
+// The state of 1987 under every land pixel of a picture (null elsewhere), from the quick
+// lookup; kept with the drawing.
+export function pixelStates(drawn, stateAt) {
+    if (drawn.states) return drawn.states;
+    const {pos, cls} = drawn;
+    const states = new Array(cls.px.length).fill(null);
+    for (let k = 0; k < states.length; k++) if (pos.valid[k] && cls.px[k] === LAND) states[k] = stateAt.quick(pos.lon[k], pos.lat[k]);
+    drawn.states = states;
+    return states;
+}
 
 // Whether a marker's feature lies inside or touches its box: the real place's pixel for a
 // summit, a desert, a river point or a trench; for an island or a lake the whole piece of
@@ -177,13 +203,13 @@ export function pictureReport(inputs, fit, drawn, stateAt) {
         rows.push({p, km, inside, stateText});
     }
     const lines = [];
-    const head = `${fit.file}: largest jump between neighbouring pixels ${jump.km.toFixed(0)} km at (${jump.x}, ${jump.y}); land added ${drawn.addedTotal} px`;
+    const head = `${fit.file}: largest jump between neighbouring pixels ${jump.km.toFixed(0)} km at (${jump.x}, ${jump.y}); land added ${drawn.addedTotal} px; border pixels taken by circles ${drawn.borderCut.size}`;
     lines.push(head);
     for (const {p, km, inside, stateText} of rows) {
         const where = p.kind === 'marker' ? (inside ? 'on feature' : 'off feature') : inside ? 'inside' : 'OUTSIDE';
         lines.push(`  ${p.id.padEnd(6)} ${p.name.padEnd(24)} ${p.error.toFixed(1).padStart(5)} px ${Number.isNaN(km) ? '    -' : km.toFixed(0).padStart(5)} km  ${where.padEnd(11)} ${stateText}${p.elsewhere ? '  [elsewhere]' : ''}`);
     }
-    const summary = {file: fit.file, rows: rowCount, near, rightState, listedState, wrong, markers: rows.filter((r) => r.p.kind === 'marker').length, onFeature, offFeature, landPlaces, onLand, onWater, added: drawn.addedTotal, jump: jump.km};
+    const summary = {file: fit.file, borderCut: drawn.borderCut.size, rows: rowCount, near, rightState, listedState, wrong, markers: rows.filter((r) => r.p.kind === 'marker').length, onFeature, offFeature, landPlaces, onLand, onWater, added: drawn.addedTotal, jump: jump.km};
     return {lines, summary};
 }
 
@@ -192,6 +218,6 @@ export function summaryLine(s) {
     if (s.markers) parts.push(`rows within 3 px ${s.near} of ${s.rows}; land places on land ${s.onLand} of ${s.landPlaces}; relief markers on their feature ${s.onFeature} of ${s.markers};`);
     const listed = s.listedState.length ? `, listed in another ${s.listedState.length} (${s.listedState.join(' ')})` : '';
     parts.push(`rows in the state of their real place ${s.rightState} of ${s.rows}${listed}${s.wrong.length ? ` (not: ${s.wrong.join(' ')})` : ''};`);
-    parts.push(`land added ${s.added} px; largest jump ${s.jump.toFixed(0)} km`);
+    parts.push(`land added ${s.added} px; border pixels taken by circles ${s.borderCut}; largest jump ${s.jump.toFixed(0)} km`);
     return parts.join(' ');
 }

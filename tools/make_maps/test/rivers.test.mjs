@@ -10,7 +10,8 @@ for (const [file, {fit, drawn}] of Object.entries(built)) {
         test(`${file}: the ${name} is one line from its mouth to its source`, () => {
             const {canvas, cls} = drawn;
             const river = fit.layout.colours.river;
-            const onRiver = (x, y) => cls.inside(x, y) && ((cls.get(x, y) === LAND && canvas.get(x, y) === river) || cls.get(x, y) === LAKE);
+            // A border the river crosses is part of its line there.
+            const onRiver = (x, y) => cls.inside(x, y) && ((cls.get(x, y) === LAND && (canvas.get(x, y) === river || drawn.borderMask[y * cls.width + x])) || cls.get(x, y) === LAKE);
             const course = inputs.recipe.rivers[name].course;
             const nearest = ([lat, lon]) => {
                 const [px, py] = fit.warp(fit.wrap(lon), lat);
