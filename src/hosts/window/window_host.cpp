@@ -226,7 +226,10 @@ class WindowHost final : public Host {
 
     // Before a sound: real time catches up with the emulated moment reached, so that the
     // sound card plays it then. Any event cuts the wait short (it is taken at the next step).
+    // While the sound card plays, its clock leads: a card that plays faster than real time
+    // takes the program along, so that no sound comes after its moment in the stream.
     void catch_up() {
+        if (const auto wanted = speaker_->program_time()) pacing_.run_on_to(*wanted, real_micros());
         for (;;) {
             const Micros wait = pacing_.last_due() - real_micros();
             if (wait <= 0) return;

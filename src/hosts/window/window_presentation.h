@@ -50,6 +50,13 @@ class Pacing {
             debt_ += due - real;
         }
     }
+    // At real time `real` the emulated moment `wanted` should have been reached (the sound
+    // card's clock runs faster than real time): emulated time runs on to it. Never back,
+    // and never far: a larger gap is no clock's drift.
+    void run_on_to(Micros wanted, Micros real) {
+        const Micros offset = wanted - real;
+        if (offset > offset_ && offset - offset_ < 250000) offset_ = offset;
+    }
     // The emulated moment last reached, and when it is real.
     Micros last_now() const { return last_now_; }
     Micros last_due() const { return last_now_ - offset_; }

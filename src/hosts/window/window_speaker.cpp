@@ -41,6 +41,7 @@ void Speaker::sound(const Sound& s) {
 
 void Speaker::pause_when_silent(Micros real) {
     if (playing_ && silent_.load(std::memory_order_relaxed)) {
+        paused_since_fill_.store(true);
         SDL_PauseAudioDevice(device_, 1);
         playing_ = false;
         paused_at_ = real;
@@ -48,6 +49,18 @@ void Speaker::pause_when_silent(Micros real) {
         SDL_CloseAudioDevice(device_);
         device_ = 0;
     }
+}
+
+std::optional<Micros> Speaker::program_time() const {
+    if (device_ == 0) return std::nullopt;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!anchored_ || !filled_) return std::nullopt;
+    // Between two buffers (and while paused) the stream moves on at the card's own pace.
+    const double buffer_us = have_.samples * 1e6 / have_.freq;
+    const double since_us =
+        std::chrono::duration<double, std::micro>(Clock::now() - last_fill_).count();
+    const double playing_us = fill_cursor_us_ + since_us * buffer_us / fill_period_us_;
+    return static_cast<Micros>(playing_us + buffer_us + margin_us);
 }
 
 bool Speaker::open_device() {
@@ -60,6 +73,12 @@ bool Speaker::open_device() {
     want.userdata = this;
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have_, 0);
     playing_ = false;  // paused until a sound comes
+    std::lock_guard<std::mutex> lock(mutex_);
+    // A new stream: its time is set again by its first sound.
+    anchored_ = false;
+    filled_ = false;
+    fill_period_us_ = have_.samples * 1e6 / have_.freq;
+    paused_since_fill_.store(false);
     return device_ != 0;
 }
 
@@ -70,20 +89,39 @@ void Speaker::callback(void* self, Uint8* stream, int bytes) {
 
 void Speaker::fill(Sint16* out, int count) {
     std::lock_guard<std::mutex> lock(mutex_);
+    const Clock::time_point now = Clock::now();
+    const double us_per_sample = 1e6 / have_.freq;
+    const double buffer_us = count * us_per_sample;
+    if (filled_) {
+        const double since_us = std::chrono::duration<double, std::micro>(now - last_fill_).count();
+        if (paused_since_fill_.exchange(false)) {
+            // While paused, the sound library played silence a buffer at a time without
+            // asking: the stream's time went on through those buffers.
+            const double silent = std::round(since_us / fill_period_us_) - 1;
+            if (silent > 0) cursor_us_ += silent * buffer_us;
+        } else if (since_us > 0.5 * buffer_us && since_us < 1.5 * buffer_us) {
+            fill_period_us_ += (since_us - fill_period_us_) / 32;
+        }
+    }
+    last_fill_ = now;
+    filled_ = true;
+    fill_cursor_us_ = cursor_us_;
     // A buffer begun with nothing queued is all silence: what sounded is played out.
     if (queue_.empty()) silent_.store(true, std::memory_order_relaxed);
-    const double us_per_sample = 1e6 / have_.freq;
     for (int i = 0; i < count; ++i) {
         double value = 0;
         while (!queue_.empty()) {
             const Sound& s = queue_.front();
-            if (!started_) {
-                cursor_us_ = std::max(cursor_us_, static_cast<double>(s.start));
-                started_ = true;
+            if (!anchored_) {
+                // The stream's time starts at the first sound's moment.
+                cursor_us_ = static_cast<double>(s.start);
+                fill_cursor_us_ = cursor_us_ - i * us_per_sample;
+                anchored_ = true;
             }
+            // A sound that comes after its moment has passed is cut, not moved: the ones
+            // after it keep their moments.
             if (cursor_us_ >= static_cast<double>(s.start + s.length)) {
                 queue_.pop_front();
-                started_ = false;
                 continue;
             }
             const double into = cursor_us_ - static_cast<double>(s.start);
@@ -95,9 +133,9 @@ void Speaker::fill(Sint16* out, int count) {
                 phase_ -= std::floor(phase_);
                 value = (phase_ < 0.5 ? 1.0 : -1.0) * gain;
             }
-            cursor_us_ += us_per_sample;
             break;
         }
+        cursor_us_ += us_per_sample;
         out[i] = static_cast<Sint16>(value * amplitude_);
     }
 }

@@ -4,9 +4,11 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 #include "machine/sound.h"
 
@@ -17,6 +19,11 @@ namespace ondefica {
 // while nothing sounds, so that no samples are asked for, and goes again when a sound is
 // queued; after a longer silence it is closed, since the sound library's thread keeps
 // waking for a paused device, and opened again for the next sound.
+//
+// The stream keeps emulated time from the first sound after the device opens: every
+// sample it plays, silent or not, paused or not, is 1/44100 s of it, so a sound lands on
+// the sample of its moment. The sound card's clock is the one the listener hears; the
+// host lets the program run as fast as it (`program_time`), so that sounds come in time.
 class Speaker final : public SoundSink {
   public:
     // `volume` from 0 to 100; 50 is a tenth of the full swing each way. `before_sound` runs
@@ -32,9 +39,15 @@ class Speaker final : public SoundSink {
     // Pauses the device once it has played out all that was queued (`real`: real time now),
     // and closes it after a long silence.
     void pause_when_silent(Micros real);
+    // The emulated moment the program should have reached for its next sound to be queued
+    // in time for its sample: the moment the stream plays now, plus a buffer and a margin.
+    // Nothing before the first sound since the device opened.
+    std::optional<Micros> program_time() const;
 
   private:
     static constexpr Micros close_after = 5000000;
+    static constexpr double margin_us = 10000;
+    using Clock = std::chrono::steady_clock;
 
     bool open_device();
     static void callback(void* self, Uint8* stream, int bytes);
@@ -48,10 +61,16 @@ class Speaker final : public SoundSink {
     Micros paused_at_ = 0;             // real time
     std::atomic<bool> silent_{false};  // the last buffer found nothing queued
     SDL_AudioSpec have_{};
-    std::mutex mutex_;
+    std::atomic<bool> paused_since_fill_{false};
+    mutable std::mutex mutex_;
+    // Under the mutex: the sounds to play, and the stream's emulated time.
     std::deque<Sound> queue_;
-    double cursor_us_ = 0;
-    bool started_ = false;
+    bool anchored_ = false;        // the stream's time is set (by the first sound)
+    double cursor_us_ = 0;         // emulated time of the next sample
+    double fill_cursor_us_ = 0;    // emulated time of the last buffer's first sample
+    Clock::time_point last_fill_;  // when the last buffer was asked for
+    bool filled_ = false;          // a buffer has been asked for since the device opened
+    double fill_period_us_ = 0;    // real time between two buffers, as measured
     double phase_ = 0;
 };
 
