@@ -1,33 +1,68 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the tree (CPack, from the same install rules as
-# `cmake --install`) into build-package/. With --check it also validates the package
-# (lintian, the AppStream description, the desktop entry), unpacks it into a temporary
-# folder and runs the program from there, headless and from its desktop entry; it
-# installs nothing.
+# Builds the Debian source package and the binary packages from it (dpkg-buildpackage,
+# with packaging/debian as debian/, from the same install rules as `cmake --install`)
+# into build-package/: the upstream tarball of the files git knows, as they are in the
+# tree, the source package (.dsc), the program's package and its debug symbols.
+# With --check the binary packages are built a second time from the source package alone,
+# unpacked in another folder, and must be byte-identical to the first; then the package is
+# validated (lintian, the AppStream description, the desktop entry), unpacked into a
+# temporary folder and the program run from there, headless and from its desktop entry;
+# it installs nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 check=false
 [[ "${1:-}" == "--check" ]] && check=true
 build="build-package"
+jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
 
-# The package is built with Debian's hardening flags.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-  -DONDEFICA_TESTS=OFF -Wno-dev \
-  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-  -DCMAKE_MODULE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
-cmake --build "$build" -j"$(nproc)"
-(cd "$build" && fakeroot cpack -G DEB --config CPackConfig.cmake >/dev/null)
+changelog=packaging/debian/changelog
+version=$(dpkg-parsechangelog -l "$changelog" -S Version)
+upstream=${version%-*}
+# Every date in the packages is the changelog's: two builds of one source are the same.
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$changelog" -S Timestamp)
+export SOURCE_DATE_EPOCH
+rm -rf "$build"
+mkdir -p "$build/first" "$build/second"
+orig=$build/first/ondefica_$upstream.orig.tar.xz
+git ls-files -z --cached --others --exclude-standard |
+  while IFS= read -r -d '' f; do [[ -f $f ]] && printf '%s\0' "$f"; done |
+  tar --null -T - --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner \
+      --transform "s,^,ondefica-$upstream/," -cf - | xz -6 -T1 >"$orig"
+tree=$build/first/ondefica-$upstream
+tar -xf "$orig" -C "$build/first"
+cp -r packaging/debian "$tree/debian"
+# The source package and the binary packages; the log is kept beside them.
+(cd "$tree" && dpkg-buildpackage --no-sign -j"$jobs") >"$build/first/build.log" 2>&1 ||
+  { tail -40 "$build/first/build.log"; echo "FAIL: dpkg-buildpackage (log: $build/first/build.log)"; exit 1; }
+cp "$build"/first/*.deb "$build"/first/*.dsc "$build"/first/*.tar.* "$build"/first/*.buildinfo \
+  "$build"/first/*.changes "$build"/
 deb=$(ls "$build"/ondefica_*.deb)
 echo "package: $deb"
+echo "debug symbols: $(ls "$build"/ondefica-dbgsym_*.deb)"
+echo "source: $(ls "$build"/ondefica_*.dsc)"
 $check || exit 0
+
+echo "== the same packages again from the source package alone"
+dpkg-source -x "$build/first/ondefica_$version.dsc" "$build/second/ondefica-$upstream" >/dev/null
+(cd "$build/second/ondefica-$upstream" && dpkg-buildpackage --no-sign -b -j"$jobs") \
+  >"$build/second/build.log" 2>&1 ||
+  { tail -40 "$build/second/build.log"; echo "FAIL: the source package does not build"; exit 1; }
+for f in "$build"/first/*.deb; do
+  name=${f##*/}
+  [[ -f $build/second/$name ]] || { echo "FAIL: the second build made no $name"; exit 1; }
+  sha256sum "$f" "$build/second/$name"
+  cmp -s "$f" "$build/second/$name" || { echo "FAIL: $name differs between two builds"; exit 1; }
+done
+echo "the two builds are byte-identical"
 
 fail() { echo "FAIL: $*"; exit 1; }
 echo "== lintian"
-lintian --fail-on error --display-info "$deb" || fail "lintian reports errors"
+# The source package, the program's package and its debug symbols, down to the pedantic
+# tags; what debian/*lintian-overrides lets pass is said there with its reason.
+lintian --pedantic --display-info --fail-on error,warning,info,pedantic \
+  "$build/ondefica_${version}_$(dpkg --print-architecture).changes" || fail "lintian reports tags"
 echo "== appstream and desktop entry"
-appstreamcli validate --no-net packaging/ondefica.metainfo.xml || fail "AppStream metainfo"
+appstreamcli validate --strict --no-net packaging/ondefica.metainfo.xml || fail "AppStream metainfo"
 desktop-file-validate packaging/ondefica.desktop || fail "desktop entry"
 for key in 'Name\[pt\]' 'Comment\[pt\]'; do
   grep -q "^$key=" packaging/ondefica.desktop || fail "the desktop entry lacks its Portuguese ${key%%\\*}"
@@ -48,7 +83,7 @@ for f in /usr/bin/ondefica /usr/share/ondefica/MUNDO.PIC /usr/share/applications
          /usr/share/icons/hicolor/scalable/apps/ondefica.svg /usr/share/doc/ondefica/copyright; do
   grep -qx "$f" <<<"$contents" || fail "the package lacks $f"
 done
-for size in 16 32 48 64 128 256; do
+for size in 16 22 24 32 48 64 128 256; do
   icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/ondefica.png
   [[ "$(identify -format %wx%h "$icon")" == "${size}x${size}" ]] || fail "$icon is not ${size}px"
 done
