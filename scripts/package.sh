@@ -106,6 +106,13 @@ if command -v Xvfb >/dev/null && command -v gtk-launch >/dev/null && command -v 
   wait_window 10 || fail "no window from the desktop entry"
   sleep 3
   import -window root "$build/desktop-start.png"
+  # The window sets its own icon (for taskbars that do not read the desktop entry): the
+  # package's 48-pixel icon, pixel for pixel.
+  shown=$(xprop -id "$win" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= *//; s/ //g')
+  drawn=$(convert "$root/usr/share/icons/hicolor/48x48/apps/ondefica.png" -depth 8 rgba:- |
+    python3 -c 'import sys; b = sys.stdin.buffer.read()
+print(",".join(["48", "48"] + [str(b[i + 3] << 24 | b[i] << 16 | b[i + 1] << 8 | b[i + 2]) for i in range(0, len(b), 4)]))')
+  [[ "$shown" == "$drawn" ]] || fail "the window's icon is not the package's 48-pixel icon"
   pid=$(xdotool getwindowpid "$win")
   started=$(readlink -f "/proc/$pid/exe")
   [[ "$started" == "$(readlink -f "$program")" ]] ||

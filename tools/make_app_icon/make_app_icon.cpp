@@ -1,12 +1,13 @@
-// make_app_icon <icons folder> <size> <output.png|output.svg>: the desktop icon of the
-// program, a square of `size` pixels, in the main menu's four colours and never a colour
-// between them:
+// make_app_icon <icons folder> <size> <output.png|output.svg|output.cpp>: the desktop icon
+// of the program, a square of `size` pixels, in the main menu's four colours and never a
+// colour between them:
 //  - sizes drawn pixel by pixel in app_icon.txt (16 to 48) are those drawings as they are;
 //  - larger sizes are the place-search icon of the main menu (a magnifying glass over a
 //    globe), cut to its picture and framed in cyan as the menu frames it, enlarged by the
 //    largest whole factor that fits and centred on a transparent square;
 //  - the SVG is the 24-pixel drawing as squares, so that it stays sharp, with every line,
-//    at 24 pixels and at any whole multiple of them.
+//    at 24 pixels and at any whole multiple of them;
+//  - the C++ source is the icon as the window sets it (window_icon.h), 0xAARRGGBB pixels.
 #include <png.h>
 
 #include <algorithm>
@@ -211,6 +212,24 @@ std::string svg_icon(const Icon& icon) {
     return out;
 }
 
+// The icon as a C++ source defining the window's icon (hosts/window/window_icon.h).
+std::string cpp_icon(const Icon& icon) {
+    std::string out =
+        "// The window's icon, made by make_app_icon from content/icons/app_icon.txt at build\n"
+        "// time: edit the drawing, not this file.\n"
+        "#include \"hosts/window/window_icon.h\"\n\nnamespace ondefica {\n\n";
+    out += "const int window_icon_size = " + std::to_string(icon.size) + ";\n";
+    out += "const std::uint32_t window_icon_pixels[] = {\n";
+    char word[16];
+    for (std::size_t i = 0; i < icon.pixels.size(); ++i) {
+        const std::uint8_t c = icon.pixels[i];
+        std::snprintf(word, sizeof word, "0x%08xu,", c == transparent ? 0u : 0xFF000000u | rgb(c));
+        out += (i % 8 == 0 ? "    " : " ") + std::string(word) + (i % 8 == 7 ? "\n" : "");
+    }
+    out += "};\n\n}  // namespace ondefica\n";
+    return out;
+}
+
 bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -219,8 +238,9 @@ bool ends_with(const std::string& s, const std::string& tail) {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr,
-                     "usage: make_app_icon <icons folder> <size> <output.png|output.svg>\n");
+        std::fprintf(
+            stderr,
+            "usage: make_app_icon <icons folder> <size> <output.png|output.svg|output.cpp>\n");
         return 2;
     }
     const std::string folder = argv[1];
@@ -256,9 +276,9 @@ int main(int argc, char** argv) {
         }
     }
     bool written;
-    if (svg) {
+    if (svg || ends_with(output, ".cpp")) {
         std::ofstream out(output, std::ios::binary);
-        out << svg_icon(icon);
+        out << (svg ? svg_icon(icon) : cpp_icon(icon));
         written = static_cast<bool>(out.flush());
     } else {
         written = write_indexed_png(output, icon);

@@ -20,6 +20,8 @@
 #include "hosts/png/png_writer.h"
 #include "hosts/scaling/scaling.h"
 #include "hosts/window/desktop_folders.h"
+#include "hosts/window/window_icon.h"
+#include "hosts/window/window_icon.h"
 #include "hosts/window/window_keys.h"
 #include "hosts/window/window_placement.h"
 #include "hosts/window/window_presentation.h"
@@ -116,6 +118,7 @@ class WindowHost final : public Host {
             error = SDL_GetError();
             return false;
         }
+        set_icon();
         SDL_SetWindowMinimumSize(window_, std::min(minimum_window.width, place.usable.w),
                                  std::min(minimum_window.height, place.usable.h));
         if (!place.fullscreen)
@@ -242,6 +245,17 @@ class WindowHost final : public Host {
             SDL_SetWindowTitle(window_, options_.title.c_str());
             title_until_ = 0;
         }
+    }
+
+    // The window's own icon, for taskbars and window lists that do not look for the
+    // desktop entry's.
+    void set_icon() {
+        SDL_Surface* icon = SDL_CreateRGBSurfaceFrom(
+            const_cast<std::uint32_t*>(window_icon_pixels), window_icon_size, window_icon_size, 32,
+            window_icon_size * 4, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
+        if (!icon) return;  // the desktop entry's icon is still there
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
     }
 
     Micros real_micros() const {
