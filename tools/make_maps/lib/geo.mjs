@@ -171,18 +171,20 @@ export function lakeGrid(res, workDir, detail = 'l') {
     return grid;
 }
 
-// Keeps only the lakes that hold one of the seed points (longitude, latitude).
+// Keeps only the lakes that hold one of the seed points (longitude, latitude); each kept
+// lake's cells hold its number (1 + the index of its first seed).
 export function keepLakes(lakes, seeds) {
     const kept = new Grid(lakes.res);
     const stack = [];
-    for (const [lon, lat, name] of seeds) {
+    if (seeds.length > 255) throw new Error('more than 255 lakes');
+    for (const [n, [lon, lat, name]] of seeds.entries()) {
         const start = lakes.index(lon, lat);
         if (!lakes.cells[start]) throw new Error(`lake seed ${name} (${lon}, ${lat}) is not in a lake`);
         stack.push(start);
         while (stack.length) {
             const k = stack.pop();
             if (!lakes.cells[k] || kept.cells[k]) continue;
-            kept.cells[k] = 1;
+            kept.cells[k] = n + 1;
             const i = k % lakes.width;
             if (i > 0) stack.push(k - 1);
             if (i < lakes.width - 1) stack.push(k + 1);
@@ -216,12 +218,12 @@ function parseLines(text) {
 export function lakeShores(kept, land, detail = 'l') {
     const pieces = parseLines(gmt(['coast', '-R-180/180/-90/90', `-D${detail}`, '-M', '-W', '-A0/2/2+l']).toString('utf8'));
     const near = (grid, lon, lat, want) => {
-        for (const dl of [-1, 0, 1]) for (const dp of [-1, 0, 1]) if (grid.at(lon + dl * grid.res, lat + dp * grid.res) === want) return true;
+        for (const dl of [-1, 0, 1]) for (const dp of [-1, 0, 1]) if (Boolean(grid.at(lon + dl * grid.res, lat + dp * grid.res)) === want) return true;
         return false;
     };
     return pieces.filter((line) => {
-        const inLake = line.filter(([lon, lat]) => near(kept, lon, lat, 1)).length;
-        const bySea = line.filter(([lon, lat]) => near(land, lon, lat, 0)).length;
+        const inLake = line.filter(([lon, lat]) => near(kept, lon, lat, true)).length;
+        const bySea = line.filter(([lon, lat]) => near(land, lon, lat, false)).length;
         return inLake >= 0.5 * line.length && bySea < 0.5 * line.length;
     });
 }

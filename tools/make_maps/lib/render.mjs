@@ -124,6 +124,9 @@ export function classify(fit, geo) {
     for (let j = 0; j < n; j++) for (let i = 0; i < n; i++) offsets.push([(i + 0.5) / n - 0.5, (j + 0.5) / n - 0.5]);
     const cls = new Canvas(width, 200);
     const landShare = new Float32Array(width * 200);
+    // Per lake, its samples in each pixel.
+    const lakeSamples = new Map();
+    const N = offsets.length;
     for (let k = 0; k < width * 200; k++) {
         let land = 0;
         let lake = 0;
@@ -132,14 +135,29 @@ export function classify(fit, geo) {
             for (const [dx, dy] of offsets) {
                 const ll = inverse(u[k] + jinv[q] * dx + jinv[q + 1] * dy, v[k] + jinv[q + 2] * dx + jinv[q + 3] * dy);
                 if (!ll || ll[1] < southLimit || !geo.land.at(ll[0], ll[1])) continue;
-                if (geo.lakes.at(ll[0], ll[1])) lake++;
-                else land++;
+                const id = geo.lakes.at(ll[0], ll[1]);
+                if (id) {
+                    lake++;
+                    if (!lakeSamples.has(id)) lakeSamples.set(id, new Map());
+                    const m = lakeSamples.get(id);
+                    m.set(k, (m.get(k) ?? 0) + 1);
+                } else land++;
             }
         }
-        const N = offsets.length;
         const sea = N - land - lake;
         landShare[k] = land / N;
         cls.px[k] = lake >= lakeShare * N ? LAKE : land > 0 && land >= landNeed(k) * N ? LAND : lake > sea ? LAKE : SEA;
+    }
+    // A lake of half a pixel or more that no pixel shows takes the pixel it fills most.
+    for (const m of lakeSamples.values()) {
+        let total = 0;
+        let best = -1;
+        for (const [k, count] of m) {
+            total += count;
+            if (cls.px[k] === LAKE) best = -2;
+            if (best !== -2 && (best < 0 || count > m.get(best))) best = k;
+        }
+        if (best >= 0 && total >= 0.5 * N) cls.px[best] = LAKE;
     }
     return {cls, pos, landShare};
 }
@@ -522,5 +540,5 @@ export function renderPicture(fit, geo, recipe) {
     for (const [x0, y0, x1, y1] of layout.clear ?? []) {
         for (let y = y0; y <= y1; y++) for (let x = x0; x <= x1; x++) out.set(x, y, 0);
     }
-    return {canvas: out, cls, pos, landShare, addedLand, addedTotal, borderMask, borderCut};
+    return {canvas: out, cls, pos, landShare, addedLand, addedTotal, borderMask, borderCut, clearPatch};
 }
