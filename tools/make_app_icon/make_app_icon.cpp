@@ -1,4 +1,4 @@
-// make_app_icon <icons folder> <size> <output.png|output.svg|output.cpp>: the desktop icon
+// make_app_icon <icons folder> <size> <output.png|output.svg|output.inc>: the desktop icon
 // of the program, a square of `size` pixels, in the main menu's four colours and never a
 // colour between them:
 //  - sizes drawn pixel by pixel in app_icon.txt (16 to 48) are those drawings as they are;
@@ -7,7 +7,7 @@
 //    largest whole factor that fits and centred on a transparent square;
 //  - the SVG is the 24-pixel drawing as squares, so that it stays sharp, with every line,
 //    at 24 pixels and at any whole multiple of them;
-//  - the C++ source is the icon as the window sets it (window_icon.h), 0xAARRGGBB pixels.
+//  - the .inc file is the icon's pixels as the window sets it (hosts/window/window_icon.cpp).
 #include <png.h>
 
 #include <algorithm>
@@ -212,21 +212,18 @@ std::string svg_icon(const Icon& icon) {
     return out;
 }
 
-// The icon as a C++ source defining the window's icon (hosts/window/window_icon.h).
-std::string cpp_icon(const Icon& icon) {
+// The icon's pixels as the words of a C++ array (hosts/window/window_icon.cpp includes
+// them).
+std::string inc_icon(const Icon& icon) {
     std::string out =
         "// The window's icon, made by make_app_icon from content/icons/app_icon.txt at build\n"
-        "// time: edit the drawing, not this file.\n"
-        "#include \"hosts/window/window_icon.h\"\n\nnamespace ondefica {\n\n";
-    out += "const int window_icon_size = " + std::to_string(icon.size) + ";\n";
-    out += "const std::uint32_t window_icon_pixels[] = {\n";
+        "// time: edit the drawing, not this file. 0xAARRGGBB, row after row.\n";
     char word[16];
     for (std::size_t i = 0; i < icon.pixels.size(); ++i) {
         const std::uint8_t c = icon.pixels[i];
         std::snprintf(word, sizeof word, "0x%08xu,", c == transparent ? 0u : 0xFF000000u | rgb(c));
-        out += (i % 8 == 0 ? "    " : " ") + std::string(word) + (i % 8 == 7 ? "\n" : "");
+        out += (i % 8 == 0 ? "" : " ") + std::string(word) + (i % 8 == 7 ? "\n" : "");
     }
-    out += "};\n\n}  // namespace ondefica\n";
     return out;
 }
 
@@ -240,7 +237,7 @@ int main(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(
             stderr,
-            "usage: make_app_icon <icons folder> <size> <output.png|output.svg|output.cpp>\n");
+            "usage: make_app_icon <icons folder> <size> <output.png|output.svg|output.inc>\n");
         return 2;
     }
     const std::string folder = argv[1];
@@ -276,9 +273,9 @@ int main(int argc, char** argv) {
         }
     }
     bool written;
-    if (svg || ends_with(output, ".cpp")) {
+    if (svg || ends_with(output, ".inc")) {
         std::ofstream out(output, std::ios::binary);
-        out << (svg ? svg_icon(icon) : cpp_icon(icon));
+        out << (svg ? svg_icon(icon) : inc_icon(icon));
         written = static_cast<bool>(out.flush());
     } else {
         written = write_indexed_png(output, icon);

@@ -21,7 +21,6 @@
 #include "hosts/scaling/scaling.h"
 #include "hosts/window/desktop_folders.h"
 #include "hosts/window/window_icon.h"
-#include "hosts/window/window_icon.h"
 #include "hosts/window/window_keys.h"
 #include "hosts/window/window_placement.h"
 #include "hosts/window/window_presentation.h"

@@ -6,9 +6,9 @@
 
 namespace ondefica {
 
-// The icon's side in pixels.
-extern const int window_icon_size;
+// The icon's side in pixels (the drawing the build makes it from).
+inline constexpr int window_icon_size = 48;
 // Its pixels, row after row, as 0xAARRGGBB.
-extern const std::uint32_t window_icon_pixels[];
+extern const std::uint32_t window_icon_pixels[window_icon_size * window_icon_size];
 
 }  // namespace ondefica
