@@ -28,7 +28,26 @@ int event_of(KeyPress press) {
     }
 }
 
+std::optional<PointerTarget> anywhere(const App&, int, int) {
+    return PointerTarget{{}, key_space};
+}
+
 }  // namespace
+
+const PointerOffer any_key_offer{anywhere, false, true};
+
+std::optional<KeyPress> command_at(std::string_view line, int index) {
+    if (index < 0 || index >= static_cast<int>(line.size())) return std::nullopt;
+    auto start = static_cast<std::size_t>(index);
+    if (line[start] == ' ') return std::nullopt;
+    // Back to the group's start: the line's start, or two blanks before it.
+    while (start > 0 && !(line[start - 1] == ' ' && (start == 1 || line[start - 2] == ' ')))
+        --start;
+    const std::string_view word = line.substr(start, line.find(' ', start) - start);
+    if (word == "ESC") return key_esc;
+    if (word.size() != 1) return std::nullopt;
+    return KeyPress{static_cast<std::uint8_t>(word[0]), 0};
+}
 
 std::optional<PointerTarget> OfferedRules::target(int x, int y) const {
     const PointerOffer* offer = app_.pointer_offer;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "machine/devices.h"
@@ -27,6 +28,11 @@ struct PointerTarget {
     bool operator==(const PointerTarget&) const = default;
 };
 
+// The key a line of commands names at character `index`: the line holds groups apart by
+// two blanks or more ("L - MAPA    ESC - MENU"), each named by its first word, a letter or
+// ESC. Nothing on a blank or past the line.
+std::optional<KeyPress> command_at(std::string_view line, int index);
+
 struct App;
 
 // What a screen offers the pointer while it waits for a key: the screen sets it as the wait
@@ -40,6 +46,10 @@ struct PointerOffer {
     // Whether the secondary button is Esc.
     bool escape = true;
 };
+
+// Where any key acts (the title's wait, a map view, a page of instructions): a click
+// anywhere on the picture is Space; the secondary button is Esc.
+extern const PointerOffer any_key_offer;
 
 // What the screen on show offers the pointer, asked from the program's state of the moment.
 class PointerRules {

@@ -14,6 +14,7 @@ struct SearchState {
     Block target_block;
     Block under_target_block;
     int panel_x = 428;
+    bool panel_open = false;  // the result panel is on the screen
     int list_row = 3;
     int list_column = 56;
     Block under_panel_block;

@@ -29,6 +29,8 @@ struct TopicsState {
     // A line for the text page to show for a moment on its key row (a continent map that
     // could not be read).
     std::string page_message;
+    // Whether the text page's key line is the shorter form a finished print leaves.
+    bool printed_key_line = false;
 };
 
 }  // namespace ondefica

@@ -32,7 +32,7 @@ void help_start(App& app) {
         s.locate(23, 69);
         s.print_text("PÁGINA:"_cp, same_line);
         s.print_number(app.page_number, end_line);
-        wait_key_or_menu(app);
+        wait_key_or_menu(app, &any_key_offer);
         app.check_point();
         s.fill_box(15, 25, 625, 175, 0);
         app.check_point();

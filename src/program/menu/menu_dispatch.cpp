@@ -25,12 +25,16 @@ std::string file_problem(std::string_view name, PictureError error) {
     return text.append(name);
 }
 
-std::string wait_key_or_menu(App& app) {
+std::string wait_key_or_menu(App& app, const PointerOffer* offer) {
+    app.pointer_offer = offer;
     for (;;) {
         app.check_point();
         std::string key = app.dev.poll_key();
         if (key == "\x1b") go_to(menu_reentry);
-        if (!key.empty()) return key;
+        if (!key.empty()) {
+            app.pointer_offer = nullptr;
+            return key;
+        }
     }
 }
 
@@ -42,7 +46,7 @@ void prepare_program(App& app) {
     for (std::size_t k = 0; k < option_names.size(); ++k) st.menu_names[k + 1] = option_names[k];
 
     s.set_screen_mode(2);
-    s.print_text("L - LOCALIZAÇÃO GEOGRÁFICA    ESC - MENU PRINCIPAL"_cp, end_line);
+    s.print_text(command_strip_text, end_line);
     s.print_text(" Usar ↑ ↓ do teclado numérico"_cp, end_line);
     st.command_strip = s.capture_block(0, 0, 400, 6);
     st.hint_strip = s.capture_block(0, 8, 238, 16);

@@ -7,12 +7,12 @@ namespace ondefica {
 namespace {
 
 void show_up_arrow(Screen& s) {
-    s.locate(15, 37);
+    s.locate(menu_up_arrow_row, menu_arrow_column);
     s.print_text("\x18", end_line);
 }
 
 void show_down_arrow(Screen& s) {
-    s.locate(21, 37);
+    s.locate(menu_down_arrow_row, menu_arrow_column);
     s.print_text("\x19", end_line);
 }
 
@@ -24,7 +24,7 @@ void show_menu_marks(App& app) {
     switch (menu_arrows(st.menu_choice)) {
         case MenuArrows::down_blank_up:
             show_down_arrow(s);
-            s.locate(15, 37);
+            s.locate(menu_up_arrow_row, menu_arrow_column);
             s.print_text(" ", end_line);
             break;
         case MenuArrows::down:
@@ -35,14 +35,14 @@ void show_menu_marks(App& app) {
             show_down_arrow(s);
             break;
         case MenuArrows::blank_down:
-            s.locate(21, 37);
+            s.locate(menu_down_arrow_row, menu_arrow_column);
             s.print_text(" ", end_line);
             break;
     }
 }
 
 int menu_frame_y(const ProgramState& st) {
-    return (st.menu_choice - st.menu_window_top) * 16 + 108;
+    return (st.menu_choice - st.menu_window_top) * menu_row_step + menu_frame_top;
 }
 
 void draw_menu_window(App& app) {
@@ -59,15 +59,16 @@ void draw_menu_window(App& app) {
 
 void draw_menu_frame(Screen& s) {
     s.draw_path("R149;D14;L149;U14");
+    static_assert(menu_frame_width == 149 && menu_frame_height == 14);
 }
 
 void erase_menu_frame(App& app) {
-    app.screen.erase_point(133, menu_frame_y(app.state));
+    app.screen.erase_point(menu_frame_left, menu_frame_y(app.state));
     draw_menu_frame(app.screen);
 }
 
 void show_menu_frame(App& app) {
-    app.screen.plot_point(133, menu_frame_y(app.state));
+    app.screen.plot_point(menu_frame_left, menu_frame_y(app.state));
     app.screen.draw_path("C2");
     draw_menu_frame(app.screen);
 }
@@ -100,6 +101,12 @@ void menu_down(App& app) {
 void menu_up(App& app) {
     menu_step(app, false);
 }
+
+// While the menu waits: its names and arrows, the wheel; Esc does nothing here.
+std::optional<PointerTarget> menu_pointer(const App& app, int x, int y) {
+    return menu_target({app.state.menu_choice, app.state.menu_window_top}, x, y);
+}
+constexpr PointerOffer menu_offer{menu_pointer, true, false};
 
 }  // namespace
 
@@ -152,11 +159,13 @@ void menu_reentry(App& app) {
     d.key_trap_on(event_down);
     d.arm_key_trap(event_up, [&app] { menu_up(app); });
     d.arm_key_trap(event_down, [&app] { menu_down(app); });
+    app.pointer_offer = &menu_offer;
     for (;;) {
         app.check_point();
         if (d.poll_key() == "\r") {
             d.key_trap_off(event_up);
             d.key_trap_off(event_down);
+            app.pointer_offer = nullptr;
             go_to(dispatch);
         }
     }

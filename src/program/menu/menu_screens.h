@@ -28,7 +28,8 @@ void menu_reentry(App& app);
 void title_start(App& app);
 
 // Waits for a key at check points; Esc goes to the main menu, any other key is returned.
-std::string wait_key_or_menu(App& app);
+// Meanwhile the wait offers the pointer what `offer` names (nothing: nothing).
+std::string wait_key_or_menu(App& app, const PointerOffer* offer = nullptr);
 
 // One line that names a data file that could not be read: missing or damaged.
 std::string file_problem(std::string_view name, PictureError error);

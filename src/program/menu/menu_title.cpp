@@ -82,6 +82,7 @@ void title_start(App& app) {
     app.state.music_phrase = 1;
     s.locate(23, 50);
     s.print_text("Prima uma tecla para continuar", end_line);
+    app.pointer_offer = &any_key_offer;
     for (;;) {
         app.check_point();
         if (!d.poll_key().empty()) break;

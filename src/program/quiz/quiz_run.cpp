@@ -113,6 +113,12 @@ void pointer_down(App& app) {
     go_to(draw_question);
 }
 
+// While an answer is awaited: the answers' rows, the wheel along the ring, Esc.
+std::optional<PointerTarget> answer_pointer(const App& app, int x, int y) {
+    return answer_target(app.quiz.answer_pointer, x, y);
+}
+constexpr PointerOffer answer_offer{answer_pointer, true, true};
+
 }  // namespace
 
 void draw_question(App& app) {
@@ -173,11 +179,15 @@ void draw_question(App& app) {
     d.arm_key_trap(event_up, [&app] { pointer_up(app); });
     d.arm_key_trap(event_down, [&app] { pointer_down(app); });
     answer_traps(d, true);
+    app.pointer_offer = &answer_offer;
     for (;;) {
         app.check_point();
         answer_traps(d, true);
         const std::string key = d.poll_key();
-        if (key == "\r") judge_answer(app);
+        if (key == "\r") {
+            app.pointer_offer = nullptr;
+            judge_answer(app);
+        }
         if (key == "\x1b") go_to(menu_reentry);
     }
 }
@@ -223,7 +233,7 @@ void show_results(App& app) {
         s.locate(13, 28);
         s.print_text(q.end_message, end_line);
     }
-    wait_key_or_menu(app);
+    wait_key_or_menu(app, &any_key_offer);
     app.check_point();
     s.fill_box(11, 25, 627, 158, 0);
     app.check_point();
@@ -254,6 +264,7 @@ void show_results(App& app) {
     s.print_text("PERCENTAGEM DE ACERTO:"_cp, same_line);
     s.print_number(q.percentage, same_line);
     s.print_text("%", end_line);
+    app.pointer_offer = &any_key_offer;
     for (;;) {
         app.check_point();
         if (!d.poll_key().empty()) go_to(menu_reentry);

@@ -24,6 +24,17 @@ void clear_work_area(Screen& s) {
     s.fill_box(11, 25, 627, 158, 0);
 }
 
+// Before a run the pointer answers the time-limit question and sets the value.
+std::optional<PointerTarget> time_question_pointer(const App&, int x, int y) {
+    return time_question_target(x, y);
+}
+constexpr PointerOffer time_question_offer{time_question_pointer, false, true};
+
+std::optional<PointerTarget> setup_value_pointer(const App& app, int x, int y) {
+    return setup_value_target(app.quiz.timed == 1, x, y);
+}
+constexpr PointerOffer setup_value_offer{setup_value_pointer, true, true};
+
 // A question file that cannot serve a run: its name on the questionnaire screen, then any
 // key goes back to the main menu.
 [[noreturn]] void question_file_fault(App& app, PictureError error) {
@@ -36,6 +47,7 @@ void clear_work_area(Screen& s) {
     s.print_text(message, end_line);
     s.locate(23, 23);
     s.print_text("PRIMA UMA TECLA PARA VOLTAR AO MENU"_cp, end_line);
+    app.pointer_offer = &any_key_offer;
     for (;;) {
         app.check_point();
         if (!app.dev.poll_key().empty()) go_to(menu_reentry);
@@ -122,31 +134,31 @@ void quiz_start(App& app) {
         s.locate(8 + 2 * static_cast<int>(line), 8);
         s.print_text(quiz_intro_text[line], end_line);
     }
-    wait_key_or_menu(app);
+    wait_key_or_menu(app, &any_key_offer);
 
     app.check_point();
     clear_work_area(s);
     s.locate(8, 6);
     s.print_text("DESEJA TER TEMPO LIMITE (S/N)? _"_cp, same_line);
-    s.locate(23, 26);
-    s.print_text("   PRIMA « S »  OU  « N »    "_cp, end_line);
+    s.locate(prompt_row, time_question_column);
+    s.print_text(time_question_prompt, end_line);
     app.check_point();
     d.arm_key_trap(event_up, [&app] { setup_value_up(app); });
     d.arm_key_trap(event_down, [&app] { setup_value_down(app); });
-    const std::string answer = wait_key_or_menu(app);
+    const std::string answer = wait_key_or_menu(app, &time_question_offer);
 
     app.check_point();
     if (answer == "N" || answer == "n") {
-        s.locate(23, 20);
-        s.print_text("SELECCIONAR Nº PERGUNTAS: ↑ ↓  +  ENTER"_cp, end_line);
+        s.locate(prompt_row, count_value_column);
+        s.print_text(count_value_prompt, end_line);
         s.locate(8, 37);
         s.print_text("Não"_cp, end_line);
         s.locate(13, 6);
         s.print_text("QUANTAS PERGUNTAS DESEJA? 10"_cp, end_line);
         q.question_count = setup_value_rule(false).initial;
     } else {
-        s.locate(23, 24);
-        s.print_text("SELECCIONAR TEMPO: ↑ ↓  +  ENTER"_cp, end_line);
+        s.locate(prompt_row, time_value_column);
+        s.print_text(time_value_prompt, end_line);
         s.locate(8, 37);
         s.print_text("Sim"_cp, end_line);
         s.locate(13, 6);
@@ -158,7 +170,7 @@ void quiz_start(App& app) {
     // Only now, with the mode and its default set, may the value handlers run.
     d.key_trap_on(event_up);
     d.key_trap_on(event_down);
-    while (wait_key_or_menu(app) != "\r") {
+    while (wait_key_or_menu(app, &setup_value_offer) != "\r") {
     }
 
     app.check_point();

@@ -104,6 +104,7 @@ void show_chart_map(App& app) {
         s.draw_box(8 * c - 10, 8 * r - 10, 8 * c + w - 9, 8 * r, foreground);
     }
     std::string& ticker = app.relief.ticker_text;
+    app.pointer_offer = &any_key_offer;
     for (;;) {
         app.check_point();
         d.busy_wait(1000);
@@ -113,6 +114,12 @@ void show_chart_map(App& app) {
         if (!d.poll_key().empty()) go_to(show_chart_screen);
     }
 }
+
+// While the chart screen waits: its titles and commands, the wheel along the ring, Esc.
+std::optional<PointerTarget> chart_pointer(const App& app, int x, int y) {
+    return chart_target(app.relief.chart_number, x, y);
+}
+constexpr PointerOffer chart_offer{chart_pointer, true, true};
 
 }  // namespace
 
@@ -140,11 +147,11 @@ void show_chart_screen(App& app) {
     s.flood_fill_tile(1, 1, 0x55);
     app.check_point();
     for (int k = 1; k <= relief_chart_count; ++k) {
-        s.locate(17 + k, 7);
+        s.locate(chart_title_row + k, chart_title_column);
         s.print_text(relief_charts[static_cast<std::size_t>(k - 1)].title, end_line);
     }
     app.check_point();
-    s.place_block(208, 185, app.state.command_strip, PLACE_COPY);
+    s.place_block(command_strip_x, command_strip_y, app.state.command_strip, PLACE_COPY);
     app.check_point();
     draw_chart_pointer(app);
     draw_chart(app);
@@ -154,7 +161,7 @@ void show_chart_screen(App& app) {
         s.place_block(208, 185, message_strip, PLACE_COPY);
         d.busy_wait(3300);
         s.fill_box(203, 183, 613, 193, 0);
-        s.place_block(208, 185, app.state.command_strip, PLACE_COPY);
+        s.place_block(command_strip_x, command_strip_y, app.state.command_strip, PLACE_COPY);
         app.relief.message.clear();
     }
     app.check_point();
@@ -162,12 +169,14 @@ void show_chart_screen(App& app) {
     d.arm_key_trap(event_down, [&app] { chart_step(app, true); });
     d.key_trap_on(event_up);
     d.key_trap_on(event_down);
+    app.pointer_offer = &chart_offer;
     for (;;) {
         app.check_point();
         const std::string key = d.poll_key();
         if (key == "L" || key == "l" || key == "\r") {
             d.key_trap_off(event_up);
             d.key_trap_off(event_down);
+            app.pointer_offer = nullptr;
             show_chart_map(app);
         }
         if (key == "\x1b") go_to(menu_reentry);

@@ -55,6 +55,7 @@ void open_result_panel(App& app) {
         st.list_column = 3;
     }
     st.under_panel_block = s.capture_block(st.panel_x, 0, st.panel_x + 211, 150);
+    st.panel_open = true;
     s.fill_box(st.panel_x, 0, st.panel_x + 211, 150, 0);
     s.draw_box(st.panel_x, 0, st.panel_x + 211, 150, foreground);
     s.draw_box(st.panel_x + 8, 4, st.panel_x + 204, 146, foreground);
@@ -64,6 +65,7 @@ void open_result_panel(App& app) {
 void close_result_panel(App& app) {
     for (const int e : all_events) app.dev.key_trap_off(e);
     app.screen.place_block(app.search.panel_x, 0, app.search.under_panel_block, PLACE_COPY);
+    app.search.panel_open = false;
     remove_target(app);
     go_to(search_moves);
 }
@@ -98,6 +100,13 @@ void scan_catalogue(App& app) {
     if (st.target_moved == 0) panel_state(app);
 }
 
+// The search offers its map to the pointer the whole time it runs (its scans are its wait).
+std::optional<PointerTarget> search_pointer(const App& app, int x, int y) {
+    const SearchState& st = app.search;
+    return search_target({st.target_x, st.target_y}, st.panel_open, st.panel_x, x, y);
+}
+constexpr PointerOffer search_offer{search_pointer, false, true};
+
 }  // namespace
 
 void search_moves(App& app) {
@@ -108,6 +117,7 @@ void search_moves(App& app) {
     d.arm_key_trap(event_right, [&app] { move_target(app, event_right, 10, 0); });
     for (const int e : all_events) d.key_trap_on(e);
     place_target(app);
+    app.pointer_offer = &search_offer;
     // While the target has not moved since the panel closed, only cursor events matter.
     for (;;) {
         app.check_point();
@@ -132,6 +142,7 @@ void search_start(App& app) {
     st.target_moved = 1;
     st.target_x = 0;
     st.target_y = 0;
+    st.panel_open = false;
     app.check_point();
     s.draw_box(0, 0, 20, 10, 2);
     st.target_block = s.capture_block(0, 0, 20, 10);

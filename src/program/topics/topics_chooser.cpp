@@ -46,6 +46,12 @@ void chooser_handler(App& app, int event) {
         if (e != event) d.key_trap_on(e);
 }
 
+// While the chooser waits: the places' frames, the wheel along the ring, Esc.
+std::optional<PointerTarget> chooser_pointer(const App& app, int x, int y) {
+    return chooser_target(app.topics.selection, x, y);
+}
+constexpr PointerOffer chooser_offer{chooser_pointer, true, true};
+
 }  // namespace
 
 void chooser_start(App& app) {
@@ -85,6 +91,7 @@ void chooser_start(App& app) {
     d.arm_key_trap(event_down, [&app] { chooser_handler(app, event_down); });
     d.arm_key_trap(event_left, [&app] { chooser_handler(app, event_left); });
     d.arm_key_trap(event_right, [&app] { chooser_handler(app, event_right); });
+    app.pointer_offer = &chooser_offer;
     for (;;) {
         app.check_point();
         const std::string key = d.poll_key();

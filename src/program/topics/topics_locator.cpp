@@ -19,6 +19,7 @@ void locator_start(App& app) {
         app.topics.page_message = file_problem(picture.empty() ? "?" : picture, loaded);
         go_to(viewer_start);
     }
+    app.pointer_offer = &any_key_offer;
     for (;;) {
         app.check_point();
         const int x = place.map_x;

@@ -53,6 +53,7 @@ void printing_start(App& app) {
     d.busy_wait_after_print(100000);
     app.check_point();
     write_key_line(s, printed_key_line);
+    app.topics.printed_key_line = true;
     go_to(viewer_key_loop);
 }
 
@@ -67,6 +68,7 @@ void printer_fault_handler(App& app) {
     s.print_spaces(31);
     s.print_text("", end_line);
     write_key_line(s, viewer_key_line);
+    app.topics.printed_key_line = false;
     go_to(viewer_key_loop);
 }
 

@@ -1,6 +1,7 @@
 #include "program/topics/topics_viewer.h"
 
 #include "program/topics/topics_files.h"
+#include "program/topics/topics_rules.h"
 #include "program/topics/topics_screens.h"
 
 namespace ondefica {
@@ -9,6 +10,12 @@ namespace {
 
 // About a second: how long a message stands in the key line.
 constexpr long message_pause_steps = 3300;
+
+// While the text page waits: the commands of its key line.
+std::optional<PointerTarget> text_page_pointer(const App& app, int x, int y) {
+    return text_page_target(app.topics.printed_key_line, x, y);
+}
+constexpr PointerOffer text_page_offer{text_page_pointer, false, true};
 
 }  // namespace
 
@@ -41,6 +48,7 @@ void viewer_start(App& app) {
     s.print_text(title, end_line);
     app.check_point();
     write_key_line(s, viewer_key_line);
+    app.topics.printed_key_line = false;
     app.check_point();
     int row = 5;
     const int first = first_record(t.selection.selected_entry);
@@ -64,6 +72,7 @@ void viewer_start(App& app) {
 
 void viewer_key_loop(App& app) {
     Devices& d = app.dev;
+    app.pointer_offer = &text_page_offer;
     for (;;) {
         app.check_point();
         const std::string key = d.poll_key();
