@@ -1,14 +1,19 @@
 #include "hosts/window/desktop_folders.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
+
+#include "machine/data_files.h"
 
 namespace ondefica {
 
@@ -84,7 +89,12 @@ std::optional<std::string> create_new_file(const std::string& folder, const std:
 }
 
 std::optional<WindowPlace> read_window_place(const std::string& file) {
-    std::ifstream in(file);
+    // Read as the data files are: a FIFO, a device or an endless file is no place.
+    constexpr std::size_t longest = 256;
+    std::vector<std::uint8_t> bytes;
+    if (read_data_file(file, longest + 1, bytes) != DataFileRead::ok || bytes.size() > longest)
+        return std::nullopt;
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
     std::string word;
     WindowPlace p;
     int full = 0;
@@ -99,19 +109,28 @@ std::optional<WindowPlace> read_window_place(const std::string& file) {
 
 bool write_window_place(const std::string& file, const WindowPlace& place) {
     std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
-    // A new file put in place of the old one: a run cut short never leaves half a line.
-    const std::string temporary = file + ".new";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << "window " << place.x << ' ' << place.y << ' ' << place.width << ' ' << place.height
-            << ' ' << (place.fullscreen ? 1 : 0) << '\n';
-        if (!out.flush()) return false;
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    std::filesystem::create_directories(folder, ec);
+    // A new file of a name nobody else has, put in place of the old one: a run cut short
+    // never leaves half a line, a link in the folder is never written through, and a copy
+    // left by a crash stands in nobody's way.
+    std::string temporary = file + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) return false;
+    const std::string line = "window " + std::to_string(place.x) + ' ' + std::to_string(place.y) +
+                             ' ' + std::to_string(place.width) + ' ' +
+                             std::to_string(place.height) + ' ' + (place.fullscreen ? "1" : "0") +
+                             '\n';
+    bool written = fchmod(fd, 0644) == 0;
+    for (std::size_t done = 0; written && done < line.size();) {
+        const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        written = n > 0;
+        if (written) done += static_cast<std::size_t>(n);
     }
-    std::filesystem::rename(temporary, file, ec);
-    if (!ec) return true;
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
+    written = ::close(fd) == 0 && written;
+    if (written && std::rename(temporary.c_str(), file.c_str()) == 0) return true;
+    ::unlink(temporary.c_str());
     return false;
 }
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -113,6 +115,46 @@ TEST(DesktopFolders, WindowPlaceReadsBackAndRefusesDamage) {
     // A state folder that cannot be made (a file stands in its way) is a failure, told.
     ASSERT_TRUE(folder.write("plain-file", "x"));
     EXPECT_FALSE(write_window_place(folder.file("plain-file") + "/window", place));
+}
+
+TEST(DesktopFolders, TheWindowPlaceIsReadBoundedAndWrittenThroughNoLink) {
+    TempFolder folder("place");
+    const std::string state = folder.file("state");
+    std::filesystem::create_directories(state);
+    const std::string file = state + "/window";
+    const WindowPlace place{300, 300, 640, 480, false};
+    // A link where an earlier run wrote its new file, and copies a crash may leave: none is
+    // written through or stands in the way.
+    ASSERT_TRUE(folder.write("target", "precious\n"));
+    std::filesystem::create_symlink(folder / "target", state + "/window.new");
+    ASSERT_TRUE(folder.write("state/window.XXXXXX", "left by a crash\n"));
+    ASSERT_TRUE(write_window_place(file, place));
+    EXPECT_EQ(read_window_place(file), place);
+    std::ifstream target(folder / "target");
+    std::string kept;
+    std::getline(target, kept);
+    EXPECT_EQ(kept, "precious");
+    EXPECT_TRUE(std::filesystem::is_symlink(state + "/window.new"));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(state)) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 3) << "a temporary file was left behind";
+
+    // A huge sparse file, a FIFO, a device: no place, at once and without reading them.
+    const std::string sparse = folder.file("sparse");
+    {
+        std::ofstream out(sparse);
+        out << "window 1 2 640 480 0\n";
+    }
+    std::filesystem::resize_file(sparse, std::uintmax_t{1} << 30);
+    ASSERT_EQ(mkfifo(folder.file("fifo").c_str(), 0644), 0);
+    for (const std::string& damaged : {sparse, folder.file("fifo"), std::string("/dev/zero")}) {
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(read_window_place(damaged), std::nullopt) << damaged;
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(200)) << damaged;
+    }
 }
 
 }  // namespace
