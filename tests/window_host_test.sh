@@ -200,7 +200,25 @@ xdotool key --window "$win" i
 wait_for 10 test -s "$out/print.prn" || fail "nothing was printed"
 close_window "print"
 
-# 6. Resizing while the title unrolls, then closing.
+# 6. SIGHUP (the terminal it was started from closed) during a print ends the run as closing
+# the window does: the print is delivered and the place kept.
+rm -f "$place_file" "$out"/hup*.pdf
+start --printer "pdf:$out/hup.pdf"
+settled
+key space
+key Return
+key Return
+# In real time, so that the print is still going when the signal comes.
+xdotool key --window "$win" i
+sleep 0.3
+kill -HUP "$app"
+wait "$app"; rc=$?
+[[ $rc -eq 0 ]] || fail "exit status $rc after SIGHUP"
+[[ -s $out/hup-1.pdf ]] || fail "the print under way was lost at SIGHUP"
+pdftotext "$out/hup-1.pdf" - | grep -q '[A-Za-z]' || fail "the PDF of the print has no text"
+[[ -s $place_file ]] || fail "the window's place was not kept at SIGHUP"
+
+# 7. Resizing while the title unrolls, then closing.
 start
 wait_for 5 presented 0 10 || fail "the title does not unroll"
 xdotool windowsize "$win" 500 400  # below the smallest window: made the smallest

@@ -19,6 +19,9 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     // A file size limit is a full disk: a write that fails, not the end of the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Closing the terminal it was started from ends the run as SIGTERM does: the window
+    // keeps its place and the print under way is delivered.
+    std::signal(SIGHUP, [](int) { std::raise(SIGTERM); });
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto options = parse_options(args, error);
