@@ -84,11 +84,17 @@ class WindowHost final : public Host {
     explicit WindowHost(const WindowSettings& options)
         : options_(options), presentation_(options.scaling) {}
     ~WindowHost() override {
+        // A device still open is left paused to the end of the process: closing it waits
+        // for the sound library's thread, which the closing of the window need not.
+        const bool sound_open = speaker_ && speaker_->device_open();
         speaker_.reset();
         if (frame_log_) std::fclose(frame_log_);
         placement_.save(window_);
         if (window_) SDL_DestroyWindow(window_);
-        SDL_Quit();
+        if (sound_open)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        else
+            SDL_Quit();
     }
 
     bool open(std::string& error) {
@@ -173,7 +179,7 @@ class WindowHost final : public Host {
         // while the program waits untimed and nothing is about to show.
         const Micros due = pacing_.reached(now, options_.fast && !idle, idle && !changed && !timed);
         const Micros real = real_micros();
-        if (speaker_) speaker_->pause_when_silent(real);
+        if (speaker_) speaker_->pause_when_silent();
         if (due > real) {
             const bool frame_due = presentation_.frame_due(due, idle, changed);
             if (frame_due ||

@@ -17,42 +17,102 @@ Speaker::Speaker(int volume, std::function<void()> before_sound)
 
 bool Speaker::open() {
     available_ = open_device();
+    if (available_) thread_ = std::thread([this] { control(); });
     return available_;
 }
 
 Speaker::~Speaker() {
-    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(control_mutex_);
+        wanted_ = Wanted::ended;
+    }
+    wanted_changed_.notify_one();
+    thread_.join();
 }
 
 void Speaker::sound(const Sound& s) {
     if (!available_) return;
     if (before_sound_) before_sound_();
-    if (device_ == 0 && !open_device()) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         queue_.push_back(s);
         silent_.store(false, std::memory_order_relaxed);
     }
-    if (!playing_) {
-        SDL_PauseAudioDevice(device_, 0);
-        playing_ = true;
+    if (!asked_to_play_) {
+        {
+            std::lock_guard<std::mutex> lock(control_mutex_);
+            wanted_ = Wanted::playing;
+        }
+        wanted_changed_.notify_one();
+        asked_to_play_ = true;
     }
 }
 
-void Speaker::pause_when_silent(Micros real) {
-    if (playing_ && silent_.load(std::memory_order_relaxed)) {
-        paused_since_fill_.store(true);
-        SDL_PauseAudioDevice(device_, 1);
-        playing_ = false;
-        paused_at_ = real;
-    } else if (!playing_ && device_ != 0 && real - paused_at_ > close_after) {
-        SDL_CloseAudioDevice(device_);
-        device_ = 0;
+void Speaker::pause_when_silent() {
+    if (!asked_to_play_ || !silent_.load(std::memory_order_relaxed)) return;
+    {
+        std::lock_guard<std::mutex> lock(control_mutex_);
+        wanted_ = Wanted::paused;
+    }
+    wanted_changed_.notify_one();
+    asked_to_play_ = false;
+}
+
+void Speaker::control() {
+    std::unique_lock<std::mutex> lock(control_mutex_);
+    Clock::time_point paused_at = Clock::now();
+    // The device calls of this thread are made with the lock let go, so that the window's
+    // thread is never kept waiting for one.
+    const auto unlocked = [&](auto call) {
+        lock.unlock();
+        call();
+        lock.lock();
+    };
+    for (;;) {
+        const Wanted wanted = wanted_;
+        const SDL_AudioDeviceID device = device_.load();
+        if (wanted == Wanted::ended) {
+            // Paused, not closed: the callback is not called again, and the process does
+            // not wait for the sound library's thread on its way out.
+            if (device_playing_) SDL_PauseAudioDevice(device, 1);
+            device_playing_ = false;
+            return;
+        }
+        if (wanted == Wanted::playing && device == 0) {
+            bool opened = false;
+            unlocked([&] { opened = open_device(); });
+            if (!opened) {
+                // The sound card has gone: what was queued is not heard, and not kept.
+                {
+                    std::lock_guard<std::mutex> queue_lock(mutex_);
+                    queue_.clear();
+                }
+                silent_.store(true, std::memory_order_relaxed);
+                wanted_changed_.wait(lock, [&] { return wanted_ != wanted; });
+            }
+        } else if (wanted == Wanted::playing && !device_playing_) {
+            unlocked([&] { SDL_PauseAudioDevice(device, 0); });
+            device_playing_ = true;
+        } else if (wanted == Wanted::paused && device_playing_) {
+            paused_since_fill_.store(true);
+            unlocked([&] { SDL_PauseAudioDevice(device, 1); });
+            device_playing_ = false;
+            paused_at = Clock::now();
+        } else if (wanted == Wanted::paused && device != 0) {
+            if (!wanted_changed_.wait_until(lock, paused_at + close_after,
+                                            [&] { return wanted_ != Wanted::paused; })) {
+                device_.store(0);
+                unlocked([&] { SDL_CloseAudioDevice(device); });
+            }
+        } else {
+            wanted_changed_.wait(lock, [&] { return wanted_ != wanted; });
+        }
     }
 }
 
 std::optional<Micros> Speaker::program_time() const {
-    if (device_ == 0) return std::nullopt;
+    if (device_.load() == 0) return std::nullopt;
     std::lock_guard<std::mutex> lock(mutex_);
     if (!anchored_ || !filled_) return std::nullopt;
     // Between two buffers (and while paused) the stream moves on at the card's own pace.
@@ -71,15 +131,17 @@ bool Speaker::open_device() {
     want.samples = 1024;
     want.callback = &Speaker::callback;
     want.userdata = this;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have_, 0);
-    playing_ = false;  // paused until a sound comes
+    // Opened paused: it plays once a sound comes. Nothing reads the device's format while
+    // no device is open.
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have_, 0);
     std::lock_guard<std::mutex> lock(mutex_);
     // A new stream: its time is set again by its first sound.
     anchored_ = false;
     filled_ = false;
     fill_period_us_ = have_.samples * 1e6 / have_.freq;
     paused_since_fill_.store(false);
-    return device_ != 0;
+    device_.store(device);
+    return device != 0;
 }
 
 void Speaker::callback(void* self, Uint8* stream, int bytes) {

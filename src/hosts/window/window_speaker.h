@@ -5,10 +5,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "machine/sound.h"
 
@@ -18,7 +20,9 @@ namespace ondefica {
 // between them, with short ramps at the edges so notes do not click. The device is paused
 // while nothing sounds, so that no samples are asked for, and goes again when a sound is
 // queued; after a longer silence it is closed, since the sound library's thread keeps
-// waking for a paused device, and opened again for the next sound.
+// waking for a paused device, and opened again for the next sound. Pausing, closing and
+// opening again are done by a thread of the speaker's own (closing waits for the sound
+// library's thread): the window's thread only asks, and never waits for the device.
 //
 // The stream keeps emulated time from the first sound after the device opens: every
 // sample it plays, silent or not, paused or not, is 1/44100 s of it, so a sound lands on
@@ -36,30 +40,42 @@ class Speaker final : public SoundSink {
     // Opens the sound card (the audio subsystem already started); false when none opens.
     bool open();
     void sound(const Sound& s) override;
-    // Pauses the device once it has played out all that was queued (`real`: real time now),
-    // and closes it after a long silence.
-    void pause_when_silent(Micros real);
+    // Asks for the device to be paused once it has played out all that was queued (it is
+    // closed after a long silence).
+    void pause_when_silent();
+    // Whether the device is open: the audio subsystem must then not be shut down before the
+    // process ends, for that waits for the sound library's thread (it is paused, silent).
+    bool device_open() const { return device_.load() != 0; }
     // The emulated moment the program should have reached for its next sound to be queued
     // in time for its sample: the moment the stream plays now, plus a buffer and a margin.
     // Nothing before the first sound since the device opened.
     std::optional<Micros> program_time() const;
 
   private:
-    static constexpr Micros close_after = 5000000;
+    static constexpr auto close_after = std::chrono::seconds(5);
     static constexpr double margin_us = 10000;
     using Clock = std::chrono::steady_clock;
+    enum class Wanted { paused, playing, ended };
 
+    // Opens the sound card, paused, into `device_`; false when none opens.
     bool open_device();
+    void control();  // the speaker's thread
     static void callback(void* self, Uint8* stream, int bytes);
     void fill(Sint16* out, int count);
 
     double amplitude_;
     std::function<void()> before_sound_;
-    SDL_AudioDeviceID device_ = 0;     // 0: closed
     bool available_ = false;           // a device opened at the start
-    bool playing_ = false;             // not paused (main thread only)
-    Micros paused_at_ = 0;             // real time
+    bool asked_to_play_ = false;       // the window's thread's last request (its own)
     std::atomic<bool> silent_{false};  // the last buffer found nothing queued
+    // What the window's thread asks of the device; the device is opened, paused and closed
+    // only by the speaker's thread once that runs.
+    std::mutex control_mutex_;
+    std::condition_variable wanted_changed_;
+    Wanted wanted_ = Wanted::paused;
+    std::atomic<SDL_AudioDeviceID> device_{0};  // 0: closed
+    bool device_playing_ = false;               // the speaker's thread's own
+    std::thread thread_;
     SDL_AudioSpec have_{};
     std::atomic<bool> paused_since_fill_{false};
     mutable std::mutex mutex_;
