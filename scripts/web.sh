@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the atlas as one self-contained web page, build-web/ondefica.html, with Debian's
-# emscripten; the data files come from a native build (build/data). Installs what it needs.
+# Builds the atlas as one self-contained web page, build-web/ondefica.html, and its
+# installable form, build-web/app/, with Debian's emscripten; the data files and the form's
+# icons come from a native build (build/data, build/packaging/icons). Installs what it needs.
 #   scripts/web.sh          build the page
 #   scripts/web.sh --test   build it and run its tests in headless Chromium
 set -euo pipefail
@@ -18,19 +19,22 @@ fi
 scripts/setup.sh --packages "${packages[@]}"
 
 jobs=$(( $(nproc) < 2 ? $(nproc) : 2 ))
-# The data files (and, for the tests, the headless program) from the native build.
-if [[ ! -x build/ondefica || ! -f build/data/MUNDO.PIC ]] || $test_too; then
+# The data files and the icons of the installable form (and, for the tests, the headless
+# program) from the native build.
+if [[ ! -x build/ondefica || ! -f build/data/MUNDO.PIC || ! -f build/packaging/icons/512x512/ondefica.png ]] ||
+   $test_too; then
   scripts/setup.sh --runtime
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build -j"$jobs" --target ondefica ondefica_data
+  cmake --build build -j"$jobs" --target ondefica ondefica_data ondefica_web_icons
 fi
 
 # Debian's emcc runs its optimiser with the system's node and needs its acorn.
 export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
-  -DONDEFICA_WEB_DATA="$PWD/build/data" >/dev/null
+  -DONDEFICA_WEB_DATA="$PWD/build/data" -DONDEFICA_WEB_ICONS="$PWD/build/packaging/icons" >/dev/null
 cmake --build build-web -j"$jobs"
 echo "page: build-web/ondefica.html ($(stat -c %s build-web/ondefica.html) bytes)"
+echo "installable form: build-web/app/ ($(du -sb build-web/app | cut -f1) bytes)"
 
 if $test_too; then
   # The DevTools protocol's client from npm; the browser is Debian's.

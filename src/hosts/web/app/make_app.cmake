@@ -1,0 +1,65 @@
+# Makes the installable form of the page in OUT: the one-file page as index.html with its
+# manifest named in its head (and the page's content security policy letting the manifest
+# and the service worker in), the manifest, the icons of a native build and the service
+# worker, which lists every file of the form and a version taken from their contents.
+#   cmake -DPAGE=… -DSOURCE=… -DICONS=… -DOUT=… -P make_app.cmake
+foreach(var PAGE SOURCE ICONS OUT)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "make_app.cmake needs -D${var}=")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT}/icons)
+
+file(READ ${PAGE} page)
+file(READ ${SOURCE}/head.html head)
+# The policy is the page's; the form adds what its own files need.
+string(REGEX MATCH "http-equiv=\"Content-Security-Policy\" content=\"[^\"]*" policy "${page}")
+if(NOT policy)
+  message(FATAL_ERROR "${PAGE} has no content security policy to extend")
+endif()
+# The manifest, its icons and the service worker come from the form's own server.
+set(form_policy "${policy}")
+if(form_policy MATCHES "img-src ")
+  string(REGEX REPLACE "img-src ([^;]*)" "img-src \\1 'self'" form_policy "${form_policy}")
+else()
+  string(APPEND form_policy "; img-src 'self'")
+endif()
+string(APPEND form_policy "; manifest-src 'self'; worker-src 'self'")
+string(REPLACE "${policy}" "${form_policy}" page "${page}")
+string(FIND "${page}" "</head>" at)
+if(at LESS 0)
+  message(FATAL_ERROR "${PAGE} has no </head>")
+endif()
+string(SUBSTRING "${page}" 0 ${at} before)
+string(SUBSTRING "${page}" ${at} -1 after)
+file(WRITE ${OUT}/index.html "${before}${head}${after}")
+
+configure_file(${SOURCE}/manifest.webmanifest ${OUT}/manifest.webmanifest COPYONLY)
+foreach(size 192 512)
+  set(icon ${ICONS}/${size}x${size}/ondefica.png)
+  if(NOT EXISTS ${icon})
+    message(FATAL_ERROR "no ${size}x${size} icon in ${ICONS} (the native build's ondefica_web_icons)")
+  endif()
+  configure_file(${icon} ${OUT}/icons/ondefica-${size}.png COPYONLY)
+endforeach()
+
+# Every file the page can ask for, the folder's own address (the page) first.
+set(files "./" index.html manifest.webmanifest icons/ondefica-192.png icons/ondefica-512.png)
+set(contents "")
+set(listed "")
+foreach(f IN LISTS files)
+  if(NOT f STREQUAL "./")
+    file(SHA256 ${OUT}/${f} hash)
+    string(APPEND contents "${f} ${hash}\n")
+  endif()
+  if(listed)
+    string(APPEND listed ", ")
+  endif()
+  string(APPEND listed "\"${f}\"")
+endforeach()
+string(SHA256 version "${contents}")
+string(SUBSTRING "${version}" 0 16 ONDEFICA_APP_VERSION)
+set(ONDEFICA_APP_FILES "${listed}")
+configure_file(${SOURCE}/sw.js.in ${OUT}/sw.js @ONLY)
