@@ -20,7 +20,8 @@ cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 echo "== sanitizers"
-cmake -S . -B build-sanitize -DONDEFICA_SANITIZE=ON -DONDEFICA_WINDOW=OFF -DCMAKE_BUILD_TYPE=Debug
+# The window too: its tests start it under Xvfb from an empty state folder.
+cmake -S . -B build-sanitize -DONDEFICA_SANITIZE=ON -DONDEFICA_WINDOW=ON -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-sanitize -j"$jobs"
 ONDEFICA_ROUND_TRIPS=5000 ONDEFICA_SOAK_PRESSES=10000 \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \

@@ -12,8 +12,8 @@ namespace ondefica {
 class WindowPlacement {
   public:
     struct Place {
-        SDL_Rect window;  // position and size of the window's inside
-        SDL_Rect usable;  // the usable area of its display
+        SDL_Rect window{0, 0, 0, 0};  // position and size of the window's inside (0 wide: none)
+        SDL_Rect usable{0, 0, 0, 0};  // the usable area of its display
         bool fullscreen = false;
         bool sized_by_desktop = false;  // neither kept nor asked for
     };
