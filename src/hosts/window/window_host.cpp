@@ -175,11 +175,15 @@ class WindowHost final : public Host {
         // With its timer on, the program keeps time with the user: it runs no more than a
         // refresh ahead, so that a key never comes late to a countdown.
         const bool timed = devices.timer_trap_is_on();
+        const Micros real = real_micros();
+        if (speaker_) {
+            speaker_->pause_when_silent();
+            // The sound card's clock leads (see catch_up).
+            if (const auto wanted = speaker_->program_time()) pacing_.run_on_to(*wanted, real);
+        }
         // Fast: only waiting takes real time. Time gained by keys taken early is given back
         // while the program waits untimed and nothing is about to show.
         const Micros due = pacing_.reached(now, options_.fast && !idle, idle && !changed && !timed);
-        const Micros real = real_micros();
-        if (speaker_) speaker_->pause_when_silent();
         if (due > real) {
             const bool frame_due = presentation_.frame_due(due, idle, changed);
             if (frame_due ||
