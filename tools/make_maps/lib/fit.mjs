@@ -1,6 +1,6 @@
 // Control points of each picture and its fitted warp, with the error of every row and
 // marker under that warp.
-import {continentPictures, markerBox, markerCentre} from './sources.mjs';
+import {continentPictures, markerBox, markerCentre, reachBox} from './sources.mjs';
 import {fitWarp, jacobian} from './warp.mjs';
 
 // Longitude as the picture wants it: within 180 degrees of the base projection's central
@@ -9,6 +9,11 @@ import {fitWarp, jacobian} from './warp.mjs';
 export function pictureLongitude(layout, lon) {
     const seam = layout.seam ?? (layout.projection.lon0 ?? 0) - 180;
     return seam + ((((lon - seam) % 360) + 360) % 360);
+}
+
+// A box that holds some position, or none.
+function reachable(box) {
+    return box[0] < box[1] && box[2] < box[3] ? box : null;
 }
 
 // The points that a picture must honour, each with the tolerance it is held to, and the
@@ -31,6 +36,9 @@ export function controlPoints(inputs, file) {
             x: world ? 2 * r.worldX : r.mapX, y: world ? r.worldY : r.mapY,
             tolerance: own[id] ?? (world ? tol.world : tol.continent),
             elsewhere: listed[id] ?? null,
+            // On the world map with reach_boxes the real place may be drawn anywhere from
+            // which the place search's target, put on it, lists the row.
+            box: world && layout.fit.reach_boxes ? reachable(reachBox(2 * r.worldX, r.worldY)) : null,
         });
     }
     if (world) {

@@ -148,7 +148,8 @@ export function classify(fit, geo) {
         landShare[k] = land / N;
         cls.px[k] = lake >= lakeShare * N ? LAKE : land > 0 && land >= landNeed(k) * N ? LAND : lake > sea ? LAKE : SEA;
     }
-    // A lake of half a pixel or more that no pixel shows takes the pixel it fills most.
+    // A lake of half a pixel or more that no pixel shows takes the pixel it fills most (from
+    // 0.4 of a pixel's samples, as the samples see a lake's area only to a sixteenth).
     for (const m of lakeSamples.values()) {
         let total = 0;
         let best = -1;
@@ -157,7 +158,7 @@ export function classify(fit, geo) {
             if (cls.px[k] === LAKE) best = -2;
             if (best !== -2 && (best < 0 || count > m.get(best))) best = k;
         }
-        if (best >= 0 && total >= 0.5 * N) cls.px[best] = LAKE;
+        if (best >= 0 && total >= 0.4 * N) cls.px[best] = LAKE;
     }
     return {cls, pos, landShare};
 }
@@ -520,9 +521,13 @@ export function renderPicture(fit, geo, recipe) {
     const plotRiver = (x, y) => {
         if (!borderMask[y * width + x]) plotRiverOnLand(x, y);
     };
+    // With river_dots (the world map, where a river's colour is the sea's) a river takes
+    // only the pixels of one colour of a chessboard, so that no two of its pixels touch
+    // side by side and it reads as a dotted river, not as a channel of sea.
+    const plotLine = layout.river_dots ? (x, y) => ((x + y) % 2 === 0 ? plotRiver(x, y) : undefined) : plotRiver;
     for (const name of layout.rivers ?? []) {
         for (const line of geo.rivers.get(name)) {
-            for (const pl of projectLine(fit, line)) for (let i = 1; i < pl.length; i++) drawSegment(...pl[i - 1], ...pl[i], plotRiver);
+            for (const pl of projectLine(fit, line)) for (let i = 1; i < pl.length; i++) drawSegment(...pl[i - 1], ...pl[i], plotLine);
         }
     }
     // A river the recipe names as joined is one line from its mouth to its source: the

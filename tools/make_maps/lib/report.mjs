@@ -7,7 +7,7 @@ import * as topojson from 'topojson-client';
 import {atlas, countryGrid} from './geo.mjs';
 import {distanceKm, largestJump} from './warp.mjs';
 import {LAND, SEA} from './render.mjs';
-import {markerBox, standsOnLand} from './sources.mjs';
+import {markerBox, standsOnLand, targetAt, targetHolds} from './sources.mjs';
 
 function ringContains(ring, lon, lat) {
     let inside = false;
@@ -154,6 +154,7 @@ export function pictureReport(inputs, fit, drawn, stateAt) {
     const jump = largestJump(pos, width, 200);
     const rows = [];
     let near = 0;
+    let reach = 0;
     let rowCount = 0;
     let rightState = 0;
     let onFeature = 0;
@@ -180,8 +181,10 @@ export function pictureReport(inputs, fit, drawn, stateAt) {
             else offFeature.push(p.id);
         } else {
             rowCount++;
-            inside = p.error <= p.tolerance;
+            inside = p.box ? targetHolds(targetAt(p.mappedX, p.mappedY), p.x, p.y) : p.error <= p.tolerance;
             if (p.error <= 3) near++;
+            // The place search's target put on the drawn place lists the row.
+            if (world && targetHolds(targetAt(p.mappedX, p.mappedY), p.x, p.y)) reach++;
             const there = valid ? stateAt(pos.lon[k], pos.lat[k]) : null;
             const own = stateAt(real.lon, real.lat);
             // A place at sea is in its state when its point is at sea too.
@@ -209,13 +212,13 @@ export function pictureReport(inputs, fit, drawn, stateAt) {
         const where = p.kind === 'marker' ? (inside ? 'on feature' : 'off feature') : inside ? 'inside' : 'OUTSIDE';
         lines.push(`  ${p.id.padEnd(6)} ${p.name.padEnd(24)} ${p.error.toFixed(1).padStart(5)} px ${Number.isNaN(km) ? '    -' : km.toFixed(0).padStart(5)} km  ${where.padEnd(11)} ${stateText}${p.elsewhere ? '  [elsewhere]' : ''}`);
     }
-    const summary = {file: fit.file, borderCut: drawn.borderCut.size, rows: rowCount, near, rightState, listedState, wrong, markers: rows.filter((r) => r.p.kind === 'marker').length, onFeature, offFeature, landPlaces, onLand, onWater, added: drawn.addedTotal, jump: jump.km};
+    const summary = {file: fit.file, borderCut: drawn.borderCut.size, rows: rowCount, near, reach, rightState, listedState, wrong, markers: rows.filter((r) => r.p.kind === 'marker').length, onFeature, offFeature, landPlaces, onLand, onWater, added: drawn.addedTotal, jump: jump.km};
     return {lines, summary};
 }
 
 export function summaryLine(s) {
     const parts = [`${s.file}:`];
-    if (s.markers) parts.push(`rows within 3 px ${s.near} of ${s.rows}; land places on land ${s.onLand} of ${s.landPlaces}; relief markers on their feature ${s.onFeature} of ${s.markers};`);
+    if (s.markers) parts.push(`rows within 3 px ${s.near} of ${s.rows}; within the target's reach ${s.reach}; land places on land ${s.onLand} of ${s.landPlaces}; relief markers on their feature ${s.onFeature} of ${s.markers};`);
     const listed = s.listedState.length ? `, listed in another ${s.listedState.length} (${s.listedState.join(' ')})` : '';
     parts.push(`rows in the state of their real place ${s.rightState} of ${s.rows}${listed}${s.wrong.length ? ` (not: ${s.wrong.join(' ')})` : ''};`);
     parts.push(`land added ${s.added} px; border pixels taken by circles ${s.borderCut}; largest jump ${s.jump.toFixed(0)} km`);

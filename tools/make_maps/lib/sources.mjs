@@ -63,6 +63,53 @@ export function markerCentre(marker) {
     return [8 * marker.column - 4.5, 8 * marker.row - 4.5];
 }
 
+// The place search's target on the world map: 21 x 11 pixels, its corner moved from (0, 0)
+// in steps of 10 and 6 pixels and held within 612 and 180; a place is found when its point
+// lies strictly inside the outline.
+export const target = {width: 21, height: 11, stepX: 10, stepY: 6, maxX: 612, maxY: 180};
+
+function steps(step, max) {
+    const out = [];
+    for (let v = 0; v <= max; v += step) out.push(v);
+    if (out[out.length - 1] !== max) out.push(max);
+    return out;
+}
+const cornersX = steps(target.stepX, target.maxX);
+const cornersY = steps(target.stepY, target.maxY);
+const centreX = (target.width - 1) / 2;
+const centreY = (target.height - 1) / 2;
+
+// The corner the target can reach whose centre is nearest the pixel position (x, y).
+export function targetAt(x, y) {
+    const nearest = (corners, c, v) => corners.reduce((best, t) => (Math.abs(t + c - v) < Math.abs(best + c - v) ? t : best));
+    return [nearest(cornersX, centreX, x), nearest(cornersY, centreY, y)];
+}
+
+// Whether the target with its corner at (tx, ty) lists the place whose point is (sx, sy).
+export function targetHolds([tx, ty], sx, sy) {
+    return tx < sx && sx < tx + target.width - 1 && ty < sy && sy < ty + target.height - 1;
+}
+
+// The positions of the drawn place from which the target put on it lists the point
+// (sx, sy): the box [x0, x1, y0, y1] of the positions whose nearest reachable centre is
+// one of the corners that hold the point, less a margin.
+export function reachBox(sx, sy, margin = 0.3) {
+    const span = (corners, c, lo, hi) => {
+        const centres = corners.map((t) => t + c);
+        let from = Infinity;
+        let to = -Infinity;
+        centres.forEach((m, i) => {
+            if (!(corners[i] < lo && lo < corners[i] + hi)) return;
+            from = Math.min(from, i > 0 ? (centres[i - 1] + m) / 2 : -Infinity);
+            to = Math.max(to, i + 1 < centres.length ? (m + centres[i + 1]) / 2 : Infinity);
+        });
+        return [from + margin, to - margin];
+    };
+    const [x0, x1] = span(cornersX, centreX, sx, target.width - 1);
+    const [y0, y1] = span(cornersY, centreY, sy, target.height - 1);
+    return [x0, x1, y0, y1];
+}
+
 // Whether a catalogue row or relief entry stands on land (a coast and a river count; a lake
 // or the sea does not).
 export function standsOnLand(p) {

@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import {foldCheck} from '../lib/fit.mjs';
 import {makeProjection} from '../lib/warp.mjs';
 import {inputs, built} from './pictures.mjs';
+import {targetAt, targetHolds} from '../lib/sources.mjs';
 
 const {recipe, places} = inputs;
 const fits = Object.fromEntries(Object.entries(built).map(([f, b]) => [f, b.fit]));
@@ -34,6 +35,12 @@ for (const [file, fit] of Object.entries(fits)) {
                     assert.ok(!world, 'the world map allows no wider tolerance');
                     assert.ok(p.tolerance <= 10, `tolerance ${p.tolerance} above 10 pixels`);
                     assert.notEqual(places.get(p.id).note, '', 'a wider tolerance is explained in the table');
+                }
+                if (p.kind === 'row' && p.box) {
+                    // Held to the place search's reach instead of a distance.
+                    const corner = targetAt(p.mappedX, p.mappedY);
+                    assert.ok(targetHolds(corner, p.x, p.y), `real place maps to (${p.mappedX.toFixed(1)}, ${p.mappedY.toFixed(1)}); the target there does not hold (${p.x}, ${p.y})`);
+                    return;
                 }
                 assert.ok(p.error <= p.tolerance, `real place maps to (${p.mappedX.toFixed(1)}, ${p.mappedY.toFixed(1)}), ${p.error.toFixed(2)} px from (${p.x}, ${p.y}); tolerance ${p.tolerance}`);
             });

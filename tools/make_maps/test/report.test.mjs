@@ -49,6 +49,8 @@ test('every relief marker that its cell allows has its feature inside or touchin
 
 test('every row outside the state of its real place is listed with its reason, and only those', async () => {
     for (const [file, {fit, drawn}] of Object.entries(built)) {
+        // The world map holds its rows to the place search's reach, not to a state.
+        if (fit.layout.fit.reach_boxes) continue;
         const {summary} = pictureReport(inputs, fit, drawn, geo.stateAt);
         assert.deepEqual(summary.wrong, [], `${file}: rows in another state without a reason in the recipe`);
         const listed = Object.keys(inputs.recipe.pictures[file].other_state ?? {}).sort();
