@@ -243,7 +243,12 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     const std::string output = argv[3];
     const bool svg = ends_with(output, ".svg");
-    const int size = svg ? svg_drawing : std::atoi(argv[2]);
+    const int size = std::atoi(argv[2]);
+    if (svg && size != svg_drawing) {
+        std::fprintf(stderr, "make_app_icon: the SVG is the %d-pixel drawing; ask for size %d\n",
+                     svg_drawing, svg_drawing);
+        return 2;
+    }
     std::string error;
     const std::map<int, Icon> drawings = read_drawings(folder + "/app_icon.txt", error);
     if (!error.empty()) {
