@@ -23,6 +23,7 @@
 #include "hosts/window/window_icon.h"
 #include "hosts/window/window_keys.h"
 #include "hosts/window/window_placement.h"
+#include "hosts/window/window_pointer.h"
 #include "hosts/window/window_presentation.h"
 #include "hosts/window/window_speaker.h"
 #include "machine/cp860.h"
@@ -88,6 +89,7 @@ class WindowHost final : public Host {
         // for the sound library's thread, which the closing of the window need not.
         const bool sound_open = speaker_ && speaker_->device_open();
         speaker_.reset();
+        pointer_.reset();  // its cursors go before SDL does
         if (frame_log_) std::fclose(frame_log_);
         placement_.save(window_);
         if (window_) SDL_DestroyWindow(window_);
@@ -137,6 +139,7 @@ class WindowHost final : public Host {
         }
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         SDL_UpdateWindowSurface(window_);
+        pointer_ = std::make_unique<WindowPointer>(options_.scaling);
         SDL_DisplayMode mode{};
         if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) ==
                 0 &&
@@ -149,8 +152,8 @@ class WindowHost final : public Host {
             if (frame_log_)
                 std::fprintf(
                     frame_log_,
-                    "# refresh %lld us; key REAL_US EMULATED_US; present REAL_US EMULATED_US "
-                    "FIRST_ROW END_ROW\n",
+                    "# refresh %lld us; key REAL_US EMULATED_US; click REAL_US EMULATED_US; "
+                    "present REAL_US EMULATED_US FIRST_ROW END_ROW\n",
                     static_cast<long long>(presentation_.refresh()));
         }
         if (!options_.mute) {
@@ -204,6 +207,11 @@ class WindowHost final : public Host {
                 if (presentation_.window_has_changed()) present(screen, false);
             }
             end_title_message(real);
+        }
+        // What lies under the mouse may have changed with the picture.
+        if (shape_due_) {
+            shape_due_ = false;
+            pointer_->show_shape(window_, screen, devices);
         }
     }
 
@@ -275,6 +283,7 @@ class WindowHost final : public Host {
     void present(const Screen& screen, bool force) {
         const Micros real = real_micros();
         const auto rows = presentation_.present(window_, screen, force, real);
+        if (rows) shape_due_ = true;
         if (rows && frame_log_)
             std::fprintf(frame_log_, "present %lld %lld %d %d\n", static_cast<long long>(real),
                          static_cast<long long>(pacing_.last_now()), rows->first, rows->second);
@@ -328,6 +337,10 @@ class WindowHost final : public Host {
 
     // True when the event gave the program a key.
     bool handle(const SDL_Event& e, const Screen& screen, Devices& devices) {
+        if (pointer_->handle(e, window_, screen, devices)) {
+            log_input("click");
+            return true;
+        }
         switch (e.type) {
             case SDL_QUIT:
                 throw HostStopped{};  // closing the window ends the program at once
@@ -350,12 +363,12 @@ class WindowHost final : public Host {
                             devices.key_arrived({static_cast<std::uint8_t>(ch), 0});
                             any = true;
                         }
-                if (any) log_key();
+                if (any) log_input("key");
                 return any;
             }
             case SDL_KEYDOWN:
                 if (!on_key_down(e.key, screen, devices)) return false;
-                log_key();
+                log_input("key");
                 return true;
             default:
                 break;
@@ -363,9 +376,9 @@ class WindowHost final : public Host {
         return false;
     }
 
-    void log_key() {
+    void log_input(const char* what) {
         if (frame_log_)
-            std::fprintf(frame_log_, "key %lld %lld\n", static_cast<long long>(real_micros()),
+            std::fprintf(frame_log_, "%s %lld %lld\n", what, static_cast<long long>(real_micros()),
                          static_cast<long long>(pacing_.last_now()));
     }
 
@@ -406,6 +419,8 @@ class WindowHost final : public Host {
     Micros last_events_ = 0;
     std::FILE* frame_log_ = nullptr;
     bool skip_text_ = false;
+    std::unique_ptr<WindowPointer> pointer_;
+    bool shape_due_ = false;  // a frame was presented: the pointer's shape is asked again
 };
 
 }  // namespace
