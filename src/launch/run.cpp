@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "program/dispatch/dispatch_screens.h"
 #include "program/menu/menu_screens.h"
 
 namespace ondefica {

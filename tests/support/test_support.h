@@ -13,6 +13,7 @@
 #include "machine/screen.h"
 #include "machine/screen_text.h"
 #include "program/app/program_state.h"
+#include "program/dispatch/dispatch_screens.h"
 #include "program/menu/menu_screens.h"
 #include "support/temp_folder.h"
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "hosts/headless/headless_host.h"
+#include "program/dispatch/dispatch_screens.h"
 #include "program/help/help_screens.h"
 #include "program/menu/menu_screens.h"
 #include "program/quiz/quiz_run.h"

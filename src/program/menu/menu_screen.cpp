@@ -1,3 +1,5 @@
+#include "machine/cp860.h"
+#include "program/dispatch/dispatch_screens.h"
 #include "program/menu/menu_rules.h"
 #include "program/menu/menu_screens.h"
 #include "program/tables/captions.h"
@@ -167,6 +169,25 @@ void menu_reentry(App& app) {
             d.key_trap_off(event_down);
             app.pointer_offer = nullptr;
             go_to(dispatch);
+        }
+    }
+}
+
+std::string file_problem(std::string_view name, PictureError error) {
+    std::string text = error == PictureError::missing ? std::string("FALTA O FICHEIRO "_cp)
+                                                      : std::string("FICHEIRO DANIFICADO: "_cp);
+    return text.append(name);
+}
+
+std::string wait_key_or_menu(App& app, const PointerOffer* offer) {
+    app.pointer_offer = offer;
+    for (;;) {
+        app.check_point();
+        std::string key = app.dev.poll_key();
+        if (key == "\x1b") go_to(menu_reentry);
+        if (!key.empty()) {
+            app.pointer_offer = nullptr;
+            return key;
         }
     }
 }

@@ -1,5 +1,5 @@
-// The main menu's entries, and start-up and the dispatch beside it, which go to every
-// screen.
+// The main menu's entries and the title's; the wait for a key that leaves for the menu on
+// Esc and the line that names a data file that could not be read, which every screen uses.
 #pragma once
 
 #include <string>
@@ -8,16 +8,6 @@
 #include "program/app/program_state.h"
 
 namespace ondefica {
-
-// Start-up: the error trap, the option names, the caption strips and the menu icons;
-// then the title sequence.
-void start_up(App& app);
-// Start-up's preparations alone, without going on to the title.
-void prepare_program(App& app);
-// The dispatch of the confirmed menu option.
-void dispatch(App& app);
-// Option 9: the closing curtain, then the end of the program.
-void closing_curtain(App& app);
 
 // Main menu: the first entry builds the banner; every screen comes back through the
 // re-entry, which closes the record file and switches the timer and cursor events off.

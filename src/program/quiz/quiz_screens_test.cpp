@@ -15,6 +15,7 @@
 #include "launch/headless_run.h"
 #include "machine/cp860.h"
 #include "machine/screen_text.h"
+#include "program/dispatch/dispatch_screens.h"
 #include "program/menu/menu_screens.h"
 #include "program/quiz/quiz_rules.h"
 #include "program/quiz/quiz_screens.h"

@@ -1,3 +1,5 @@
+#include "program/dispatch/dispatch_screens.h"
+
 #include "machine/cp860.h"
 #include "program/help/help_screens.h"
 #include "program/menu/menu_screens.h"
@@ -18,25 +20,6 @@ constexpr std::array<std::string_view, 9> option_names = {
     "QUESTIONARIO"_cp,    "INSTRUCOES"_cp,       "SISTEMA OPERATIVO"_cp};
 
 }  // namespace
-
-std::string file_problem(std::string_view name, PictureError error) {
-    std::string text = error == PictureError::missing ? std::string("FALTA O FICHEIRO "_cp)
-                                                      : std::string("FICHEIRO DANIFICADO: "_cp);
-    return text.append(name);
-}
-
-std::string wait_key_or_menu(App& app, const PointerOffer* offer) {
-    app.pointer_offer = offer;
-    for (;;) {
-        app.check_point();
-        std::string key = app.dev.poll_key();
-        if (key == "\x1b") go_to(menu_reentry);
-        if (!key.empty()) {
-            app.pointer_offer = nullptr;
-            return key;
-        }
-    }
-}
 
 void prepare_program(App& app) {
     Screen& s = app.screen;
