@@ -1,9 +1,11 @@
 # shellcheck shell=bash
 # Sourced by the scripts and tests that run the window: an X display of its own (Xvfb)
-# with a window manager (openbox), so that a window is placed, framed and closed as on a
-# desktop.
-#   start_desktop WIDTHxHEIGHT   exports DISPLAY; returns when both answer, or 1 with a
-#                                message if the display does not start
+# with a window manager (openbox, or another), so that a window is placed, framed and closed
+# as on a desktop.
+#   start_desktop WIDTHxHEIGHT [MANAGER]
+#                                exports DISPLAY; returns when both answer, or 1 with a
+#                                message if the display does not start (MANAGER: openbox,
+#                                the default, or xfwm4)
 #   stop_desktop                 ends them (safe to call more than once)
 #   wait_window SECONDS          sets win to the atlas's window once it is there (looked
 #                                for every 10 ms); returns 1 if none came in time
@@ -28,7 +30,17 @@ start_desktop() {
     return 1
   fi
   export DISPLAY=:$number
-  openbox >/dev/null 2>&1 &
+  if [[ ${2:-openbox} == xfwm4 ]]; then
+    # xfwm4 reads its settings through a session bus: one of its own, ended with it.
+    local bus bus_pid
+    { read -r bus; read -r bus_pid; } < <(dbus-daemon --session --fork --print-address=1 \
+                                            --print-pid=1 2>/dev/null)
+    desktop_pids+=("$bus_pid")
+    DBUS_SESSION_BUS_ADDRESS=$bus NO_AT_BRIDGE=1 \
+      xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1 &
+  else
+    openbox >/dev/null 2>&1 &
+  fi
   desktop_pids+=($!)
   for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
 }

@@ -331,6 +331,7 @@ class WindowHost final : public Host {
     void toggle_fullscreen() {
         const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         if (!full) placement_.note_windowed_place(window_);
+        if (full) placement_.left_fullscreen();
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         presentation_.window_changed();
     }
@@ -346,6 +347,7 @@ class WindowHost final : public Host {
                 throw HostStopped{};  // closing the window ends the program at once
             case SDL_WINDOWEVENT:
                 presentation_.window_changed();
+                placement_.refit_after_fullscreen(window_);
                 if (e.window.event == SDL_WINDOWEVENT_MOVED ||
                     e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     placement_.note_windowed_place(window_);

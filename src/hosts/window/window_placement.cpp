@@ -36,11 +36,11 @@ WindowPlacement::Place WindowPlacement::first_place(int scale, bool fullscreen) 
     const auto kept = place_file_.empty() ? std::nullopt : read_window_place(place_file_);
     int display = 0;
     if (kept) {
+        // The place kept is the frame's: the window manager puts the frame there.
         const int count = SDL_GetNumVideoDisplays();
         for (int d = 0; d < count; ++d) {
             const SDL_Rect area = usable_area(d);
-            const SDL_Rect framed{kept->x, kept->y - frame_guess_top, kept->width,
-                                  kept->height + frame_guess_top};
+            const SDL_Rect framed{kept->x, kept->y, kept->width, kept->height + frame_guess_top};
             if (inside(framed, area)) {
                 display = d;
                 p.window = {kept->x, kept->y, kept->width, kept->height};
@@ -61,15 +61,14 @@ WindowPlacement::Place WindowPlacement::first_place(int scale, bool fullscreen) 
         p.window.h = size.height;
         p.sized_by_desktop = true;
     }
-    const SDL_Rect framed{p.window.x, p.window.y - frame_guess_top, p.window.w,
-                          p.window.h + frame_guess_top};
+    const SDL_Rect framed{p.window.x, p.window.y, p.window.w, p.window.h + frame_guess_top};
     if (!kept_fits || !inside(framed, p.usable)) {
         p.window.x = p.usable.x + std::max(0, (p.usable.w - p.window.w) / 2);
-        p.window.y = p.usable.y + frame_guess_top +
-                     std::max(0, (p.usable.h - frame_guess_top - p.window.h) / 2);
+        p.window.y = p.usable.y + std::max(0, (p.usable.h - frame_guess_top - p.window.h) / 2);
     }
     p.fullscreen = fullscreen || (kept && kept->fullscreen && scale == 0);
-    windowed_ = p.window;
+    windowed_ = {p.window.x, p.window.y + frame_guess_top, p.window.w, p.window.h};
+    frame_top_ = frame_guess_top;
     return p;
 }
 
@@ -83,6 +82,9 @@ void WindowPlacement::keep_inside(SDL_Window* window, const SDL_Rect& usable,
         if (top || left || bottom || right) break;
         SDL_Delay(5);
     }
+    // The frame as told (none without a window manager) is what the place kept counts.
+    frame_left_ = left;
+    frame_top_ = top;
     if (!(top || left || bottom || right)) top = frame_guess_top;  // not told: the guess
     int x, y, w, h;
     SDL_GetWindowPosition(window, &x, &y);
@@ -111,12 +113,41 @@ void WindowPlacement::keep_inside(SDL_Window* window, const SDL_Rect& usable,
     windowed_ = {x, y, w, h};
 }
 
+void WindowPlacement::refit_after_fullscreen(SDL_Window* window) {
+    if (!refit_ || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) return;
+    refit_ = false;
+    // The window manager puts the window back where the display library asked, in a few
+    // steps, and tells of its frame again: the window is made to fit once it has stood
+    // still a moment with its frame (at most half a second).
+    SDL_Rect last{0, 0, 0, 0};
+    for (int still = 0, tries = 0; still < 3 && tries < 25; ++tries) {
+        SDL_PumpEvents();
+        SDL_Rect now{0, 0, 0, 0};
+        SDL_GetWindowPosition(window, &now.x, &now.y);
+        SDL_GetWindowSize(window, &now.w, &now.h);
+        int top = 0, left = 0, bottom = 0, right = 0;
+        const bool framed = SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 &&
+                            (top || left || bottom || right);
+        still = framed && SDL_RectEquals(&now, &last) ? still + 1 : 0;
+        last = now;
+        SDL_Delay(20);
+    }
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    keep_inside(window, usable_area(display), false);
+}
+
 void WindowPlacement::note_windowed_place(SDL_Window* window) {
     if (SDL_GetWindowFlags(window) &
         (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
         return;
     SDL_GetWindowPosition(window, &windowed_.x, &windowed_.y);
     SDL_GetWindowSize(window, &windowed_.w, &windowed_.h);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 &&
+        (top || left || bottom || right)) {
+        frame_left_ = left;
+        frame_top_ = top;
+    }
 }
 
 void WindowPlacement::save(SDL_Window* window) {
@@ -124,8 +155,8 @@ void WindowPlacement::save(SDL_Window* window) {
     note_windowed_place(window);
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     // Kept once, at the end of the run: a folder that cannot take it is said then.
-    if (!write_window_place(place_file_,
-                            {windowed_.x, windowed_.y, windowed_.w, windowed_.h, full}))
+    if (!write_window_place(place_file_, {windowed_.x - frame_left_, windowed_.y - frame_top_,
+                                          windowed_.w, windowed_.h, full}))
         std::fprintf(stderr, "ondefica: the window's size and place cannot be kept in %s\n",
                      place_file_.c_str());
 }

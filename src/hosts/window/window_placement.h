@@ -12,7 +12,9 @@ namespace ondefica {
 class WindowPlacement {
   public:
     struct Place {
-        SDL_Rect window{0, 0, 0, 0};  // position and size of the window's inside (0 wide: none)
+        // The position of the window's frame (where the window manager puts it) and the
+        // size of its inside (0 wide: none).
+        SDL_Rect window{0, 0, 0, 0};
         SDL_Rect usable{0, 0, 0, 0};  // the usable area of its display
         bool fullscreen = false;
         bool sized_by_desktop = false;  // neither kept nor asked for
@@ -33,12 +35,21 @@ class WindowPlacement {
     // The window's place as it is now, unless full screen, maximised or minimised.
     void note_windowed_place(SDL_Window* window);
 
-    // Keeps the last windowed place and whether the window is full screen.
+    // Keeps the last windowed place (its frame's position: what the window manager is
+    // given at the next start) and whether the window is full screen.
     void save(SDL_Window* window);
 
+    // Whether the window has just left full screen: it is then put back inside the usable
+    // area once the window manager has framed it again.
+    void left_fullscreen() { refit_ = true; }
+    // After a window event: a window back from full screen is made to fit.
+    void refit_after_fullscreen(SDL_Window* window);
+
   private:
-    std::string place_file_;  // empty: no state folder
-    SDL_Rect windowed_{0, 0, 0, 0};
+    std::string place_file_;         // empty: no state folder
+    SDL_Rect windowed_{0, 0, 0, 0};  // the inside's position and size
+    int frame_left_ = 0, frame_top_ = 0;
+    bool refit_ = false;
 };
 
 }  // namespace ondefica
