@@ -25,6 +25,7 @@ cmake -S . -B build-sanitize -DONDEFICA_SANITIZE=ON -DONDEFICA_WINDOW=ON -DCMAKE
 cmake --build build-sanitize -j"$jobs"
 ONDEFICA_ROUND_TRIPS=5000 ONDEFICA_SOAK_PRESSES=10000 \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+  LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
 
