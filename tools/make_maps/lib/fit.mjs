@@ -71,7 +71,7 @@ export function fitPicture(inputs, file, anchors = new Map()) {
         const a = anchors.get(p.id);
         return a ? {...p, lon: a.lon, lat: a.lat, tolerance: layout.fit.anchor_tolerance ?? 0.6} : p;
     });
-    const warp = fitWarp(layout.projection, fitted, layout.fit);
+    const warp = fitWarp(layout.projection, fitted, {...layout.fit, wrap: (lon) => pictureLongitude(layout, lon)});
     for (const p of points) {
         const [x, y] = warp(p.lon, p.lat);
         p.mappedX = x;

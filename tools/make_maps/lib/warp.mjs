@@ -236,6 +236,18 @@ export function fitWarp(projectionSpec, points, options) {
     const dst = points.map((p) => [p.x, p.y]);
     const base = points.map((p) => 1 / (p.tolerance * p.tolerance));
     const affine = fitAffine(plane, dst, base);
+    // Places where the picture keeps its base projection (with the fit's scale and turn):
+    // land beyond the table's points, which the spline alone would bend towards them.
+    // Each holds the plain position, moved by its own [dx, dy] pixels if it has one (an
+    // island arc moved whole towards the table's points), within options.plain_tolerance.
+    for (const [lat, lon, dx = 0, dy = 0] of options.plain ?? []) {
+        const q = project(options.wrap ? options.wrap(lon) : lon, lat);
+        const [px, py] = affine(q);
+        plane.push(q);
+        dst.push([px + dx, py + dy]);
+        base.push(1 / (options.plain_tolerance ?? 1) ** 2);
+        points = [...points, {plain: true, tolerance: options.plain_tolerance ?? 1, x: dst[dst.length - 1][0], y: dst[dst.length - 1][1]}];
+    }
     const src = plane.map(affine);
     const weight = base.map((w) => w * 16);
     const rounds = options.rounds ?? 40;

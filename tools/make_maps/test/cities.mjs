@@ -76,6 +76,7 @@ export const cities = [
     ['Namibia', [['Windhoek', -22.56, 17.08]]],
     ['Nepal', [['Kathmandu', 27.72, 85.32]]],
     ['Netherlands', [['Utrecht', 52.09, 5.12]]],
+    ['New Zealand', [['Christchurch', -43.53, 172.64], ['Hamilton', -37.79, 175.28]]],
     ['Nicaragua', [['Managua', 12.11, -86.24], ['Juigalpa', 12.1, -85.37]]],
     ['Niger', [['Agadez', 16.97, 7.99]]],
     ['Nigeria', [['Kaduna', 10.52, 7.44]]],
