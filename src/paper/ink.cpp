@@ -1,5 +1,7 @@
 #include "paper/ink.h"
 
+#include <array>
+
 #include "machine/font.h"
 
 namespace ondefica {
@@ -53,6 +55,71 @@ std::vector<InkDot> strike_passes(const PrintStyle& style) {
 
 InkDot cell_corner(const PrintedCharacter& c) {
     return {first_column_pt + c.column * cell_width_pt, first_line_pt + c.line * cell_height_pt};
+}
+
+double TextRun::left_pt() const {
+    return cells.empty() ? first_column_pt : first_column_pt + cells.front().first * cell_width_pt;
+}
+
+double TextRun::width_pt() const {
+    return static_cast<double>(cells.size()) * cell_width_pt * (wide ? 2 : 1);
+}
+
+double TextRun::baseline_pt() const {
+    return first_line_pt + line * cell_height_pt + glyph_top + 7 * dot_pitch_y;
+}
+
+double TextRun::size_pt() const {
+    return 7 * dot_pitch_y / text_cap_height * (wide ? 2 : 1);
+}
+
+std::vector<TextRun> text_runs(const std::vector<PrintedCharacter>& printed) {
+    struct Cell {
+        std::uint8_t code = 0;
+        bool wide = false;
+    };
+    using Line = std::array<Cell, paper_columns>;
+    // Every line of every page, as the last strike left its cells.
+    std::vector<Line> lines;
+    for (const PrintedCharacter& c : printed) {
+        if (c.page < 0 || c.line < 0 || c.line >= paper_lines || c.column < 0 ||
+            c.column >= paper_columns)
+            continue;
+        const std::size_t at =
+            static_cast<std::size_t>(c.page) * paper_lines + static_cast<std::size_t>(c.line);
+        if (lines.size() <= at) lines.resize(at + 1);
+        lines[at][static_cast<std::size_t>(c.column)] = {c.code, c.style.double_width};
+    }
+    std::vector<TextRun> runs;
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        const int page = static_cast<int>(at / paper_lines);
+        const int line = static_cast<int>(at % paper_lines);
+        const Line& cells = lines[at];
+        int column = 0;
+        while (column < paper_columns) {
+            if (cells[static_cast<std::size_t>(column)].code == 0) {
+                ++column;
+                continue;
+            }
+            TextRun run{page, line, cells[static_cast<std::size_t>(column)].wide, {}};
+            const int step = run.wide ? 2 : 1;
+            int gap = 0;
+            for (int c = column; c < paper_columns; c += step) {
+                const Cell& cell = cells[static_cast<std::size_t>(c)];
+                if (cell.code == 0) {
+                    if (++gap > 8) break;  // a wide gap ends the run
+                    continue;
+                }
+                if (cell.wide != run.wide) break;
+                for (int g = gap; g > 0; --g) run.cells.push_back({c - g * step, ' '});
+                gap = 0;
+                run.cells.push_back({c, cell.code});
+                column = c + step;
+            }
+            runs.push_back(std::move(run));
+        }
+    }
+    return runs;
 }
 
 }  // namespace ondefica

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "paper/dot_matrix.h"
@@ -46,5 +47,32 @@ std::vector<InkDot> strike_passes(const PrintStyle& style);
 
 // The top-left corner of a printed character's cell on its page.
 InkDot cell_corner(const PrintedCharacter& c);
+
+// The text layer's font: a monospaced one, whose capital letters stand this share of its
+// size; stretched so that each character covers its cell.
+inline constexpr const char* text_font_family = "DejaVu Sans Mono";
+inline constexpr double text_cap_height = 0.73;
+
+// A run of printed text on one line, in one width, for a text layer under the dots: each
+// character with its column (the blanks inside a run are spaces of the text).
+struct TextRun {
+    int page = 0;
+    int line = 0;
+    bool wide = false;
+    std::vector<std::pair<int, std::uint8_t>> cells;  // column, code
+
+    // The run's left edge, and the width its characters cover, in points.
+    double left_pt() const;
+    double width_pt() const;
+    // The baseline of the run's text: seven of the eight dot rows above it.
+    double baseline_pt() const;
+    // The height of the text's glyph box, that of the dots (wide text twice as tall, so
+    // that text tools judge its gaps as they judge its letters).
+    double size_pt() const;
+};
+
+// The printed text of every page, line by line: the last character struck in a cell counts,
+// a gap of more than eight blank cells or a change of width ends a run.
+std::vector<TextRun> text_runs(const std::vector<PrintedCharacter>& printed);
 
 }  // namespace ondefica

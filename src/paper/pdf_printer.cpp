@@ -56,7 +56,7 @@ void draw_glyph(cairo_t* cr, std::uint8_t code, const PrintStyle& style) {
 class TextLayer {
   public:
     explicit TextLayer(cairo_t* cr) : cr_(cr) {
-        cairo_select_font_face(cr_, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL,
+        cairo_select_font_face(cr_, text_font_family, CAIRO_FONT_SLANT_NORMAL,
                                CAIRO_FONT_WEIGHT_NORMAL);
         cairo_set_font_size(cr_, 1);
         cairo_text_extents_t m;
@@ -64,91 +64,42 @@ class TextLayer {
         advance_ = m.x_advance > 0 ? m.x_advance : 0.6;
     }
 
-    // The characters of one page, the last one struck in a cell counting.
-    void draw_page(const std::vector<PrintedCharacter>& printed, std::size_t first,
-                   std::size_t end) {
-        struct Cell {
-            std::uint8_t code = 0;
-            bool wide = false;
-        };
-        std::vector<std::array<Cell, paper_columns>> lines(paper_lines);
-        for (std::size_t i = first; i < end; ++i) {
-            const PrintedCharacter& c = printed[i];
-            if (c.line < 0 || c.line >= paper_lines || c.column < 0 || c.column >= paper_columns)
-                continue;
-            lines[static_cast<std::size_t>(c.line)][static_cast<std::size_t>(c.column)] = {
-                c.code, c.style.double_width};
-        }
+    // One run of the page's text, in the paper's colour.
+    void draw(const TextRun& run) {
+        if (run.cells.empty()) return;
+        std::string bytes;
+        for (const auto& [column, code] : run.cells) bytes.push_back(static_cast<char>(code));
+        const std::string utf8 = cp860_to_utf8(bytes);
         cairo_save(cr_);
         cairo_set_source_rgb(cr_, 1, 1, 1);  // the paper's colour
-        for (int line = 0; line < paper_lines; ++line) {
-            const auto& cells = lines[static_cast<std::size_t>(line)];
-            // runs of one width; the blanks within a run are spaces of the text
-            int column = 0;
-            while (column < paper_columns) {
-                if (cells[static_cast<std::size_t>(column)].code == 0) {
-                    ++column;
-                    continue;
-                }
-                const bool wide = cells[static_cast<std::size_t>(column)].wide;
-                const int step = wide ? 2 : 1;
-                std::vector<std::pair<int, std::uint8_t>> run;
-                int gap = 0;
-                for (int c = column; c < paper_columns; c += step) {
-                    const Cell& cell = cells[static_cast<std::size_t>(c)];
-                    if (cell.code == 0) {
-                        if (++gap > 8) break;  // a wide gap ends the run
-                        continue;
-                    }
-                    if (cell.wide != wide) break;
-                    for (int g = gap; g > 0; --g) run.push_back({c - g * step, ' '});
-                    gap = 0;
-                    run.push_back({c, cell.code});
-                    column = c + step;
-                }
-                draw_run(line, run, wide);
-            }
-        }
-        cairo_restore(cr_);
-    }
-
-  private:
-    void draw_run(int line, const std::vector<std::pair<int, std::uint8_t>>& run, bool wide) {
-        if (run.empty()) return;
-        std::string bytes;
-        for (const auto& [column, code] : run) bytes.push_back(static_cast<char>(code));
-        const std::string utf8 = cp860_to_utf8(bytes);
-        // The glyph box of the dots: seven of the eight dot rows above the baseline.
-        const double size = 7 * dot_pitch_y / 0.73;
         cairo_matrix_t m;
         // A wide run's letters are as tall, but text tools judge the gaps between words by
         // the font's size: as wide as it is stretched, its words stay one line.
-        cairo_matrix_init_scale(&m, cell_width_pt * (wide ? 2 : 1) / advance_,
-                                size * (wide ? 2 : 1));
+        cairo_matrix_init_scale(&m, cell_width_pt * (run.wide ? 2 : 1) / advance_, run.size_pt());
         cairo_set_font_matrix(cr_, &m);
-        const double baseline = first_line_pt + line * cell_height_pt + glyph_top + 7 * dot_pitch_y;
         cairo_glyph_t* glyphs = nullptr;
         int glyph_count = 0;
         cairo_text_cluster_t* clusters = nullptr;
         int cluster_count = 0;
         cairo_text_cluster_flags_t flags{};
         cairo_scaled_font_t* font = cairo_get_scaled_font(cr_);
-        const double x0 = first_column_pt + run.front().first * cell_width_pt;
         if (cairo_scaled_font_text_to_glyphs(
-                font, x0, baseline, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
-                &glyph_count, &clusters, &cluster_count, &flags) == CAIRO_STATUS_SUCCESS) {
+                font, run.left_pt(), run.baseline_pt(), utf8.data(), static_cast<int>(utf8.size()),
+                &glyphs, &glyph_count, &clusters, &cluster_count, &flags) == CAIRO_STATUS_SUCCESS) {
             // each character in its own cell, whatever the font's own spacing
-            if (glyph_count == static_cast<int>(run.size()))
+            if (glyph_count == static_cast<int>(run.cells.size()))
                 for (int i = 0; i < glyph_count; ++i)
-                    glyphs[i].x =
-                        first_column_pt + run[static_cast<std::size_t>(i)].first * cell_width_pt;
+                    glyphs[i].x = first_column_pt +
+                                  run.cells[static_cast<std::size_t>(i)].first * cell_width_pt;
             cairo_show_text_glyphs(cr_, utf8.data(), static_cast<int>(utf8.size()), glyphs,
                                    glyph_count, clusters, cluster_count, flags);
         }
         cairo_glyph_free(glyphs);
         cairo_text_cluster_free(clusters);
+        cairo_restore(cr_);
     }
 
+  private:
     cairo_t* cr_;
     double advance_ = 0.6;  // of the font at size 1
 };
@@ -219,10 +170,11 @@ bool write_printed_pdf_to(const DotMatrixPrinter& paper, int fd, const std::stri
     std::size_t next = 0;
     const int pages = std::max(1, paper.page_count());
     TextLayer text(cr);
+    const std::vector<TextRun> runs = text_runs(printed);
+    std::size_t next_run = 0;
     for (int page = 0; page < pages; ++page) {
-        std::size_t end = next;
-        while (end < printed.size() && printed[end].page == page) ++end;
-        text.draw_page(printed, next, end);
+        for (; next_run < runs.size() && runs[next_run].page == page; ++next_run)
+            text.draw(runs[next_run]);
         for (; next < printed.size() && printed[next].page == page; ++next) {
             const PrintedCharacter& c = printed[next];
             const InkDot corner = cell_corner(c);
