@@ -204,6 +204,8 @@ async function backToMenu(b, option) {
   await b.settle();
 }
 
+// Addresses the checks themselves load in the page (the printed sheet as a picture).
+const testsOwnRequests = [];
 const want = nativeStates();
 console.log("native states ready");
 
@@ -297,14 +299,24 @@ try {
     for (const line of text) assert(got.includes(line), `the page's print lacks the line '${line}'`);
     const place = sent[3];
     assert(got.includes(place), `the page's print lacks the place name '${place}'`);
-    // Ink where the page model put characters, none on an empty line.
-    const ink = await b.eval(`(() => {
-      const c = document.getElementById('paper'); const g = c.getContext('2d');
-      const s = c.width / 595.2756;
+    // Ink where the page model put characters, none on an empty line: the sheet as the
+    // browser draws it, at 2 pixels a point.
+    const ink = await b.eval(`(async () => {
+      const sheet = document.getElementById('paper');
+      const picture = new Image();
+      picture.src = URL.createObjectURL(new Blob([new XMLSerializer().serializeToString(sheet)], { type: 'image/svg+xml' }));
+      await picture.decode();
+      const s = 2;
+      const c = document.createElement('canvas');
+      c.width = Math.round(595.2756 * s); c.height = Math.round(841.8898 * s * OndeFica.lastPrint.pages);
+      const g = c.getContext('2d');
+      g.drawImage(picture, 0, 0, c.width, c.height);
       const cell = (line, column) => { const d = g.getImageData(Math.floor(((595.2756 - 576) / 2 + column * 7.2) * s), Math.floor(((841.8898 - 792) / 2 + line * 12) * s), Math.ceil(7.2 * s), Math.ceil(12 * s)).data; let n = 0; for (let i = 0; i < d.length; i += 4) if (d[i] < 128) ++n; return n; };
       const chars = OndeFica.lastPrint.characters.filter(ch => ch.code !== 32);
-      return { inked: chars.filter(ch => cell(ch.line, ch.column) > 0).length, all: chars.length, empty: cell(60, 40) };
+      return { inked: chars.filter(ch => cell(ch.line, ch.column) > 0).length, all: chars.length, empty: cell(60, 40),
+               address: picture.src };
     })()`);
+    testsOwnRequests.push(ink.address);
     assert(ink.all > 500 && ink.inked === ink.all, `${ink.inked} of ${ink.all} printed characters show dots`);
     assert(ink.empty === 0, "ink on an empty line");
     await b.screenshot(path.join(workDir, "page-print.png"));
@@ -387,7 +399,8 @@ try {
 
   await check("no network request and no error in the console", async () => {
     // The page itself, and nothing else.
-    const others = b.requests.filter((u) => !u.startsWith("file://" + pageFile));
+    const others = b.requests.filter((u) => !u.startsWith("file://" + pageFile) &&
+                                            !testsOwnRequests.includes(u));
     assert(others.length === 0, "requests: " + others.map((u) => u.slice(0, 120)).join(", "));
     assert(b.problems.length === 0, b.problems.join("\n"));
   });

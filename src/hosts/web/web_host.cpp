@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "hosts/web/page_keys.h"
+#include "machine/cp860.h"
 #include "machine/devices.h"
 #include "machine/display_image.h"
 #include "machine/screen_text.h"
@@ -27,8 +29,9 @@ EM_JS(void, page_sound,
       (double delay_ms, double start_s, double hz, double length_s, double sounding_s, int kind),
       { OndeFica.sound(delay_ms, start_s, hz, length_s, sounding_s, kind); });
 EM_JS(void, page_printed,
-      (const std::uint32_t* characters, int count, const double* ink, int ink_count, int pages),
-      { OndeFica.printed(characters, count, ink, ink_count, pages); });
+      (const std::uint32_t* characters, int count, const double* ink, int ink_count, int pages,
+       const double* runs, int run_count, const char* text),
+      { OndeFica.printed(characters, count, ink, ink_count, pages, runs, run_count, text); });
 EM_JS(void, page_started, (), { OndeFica.started(); });
 EM_JS(void, page_ended, (int status), { OndeFica.ended(status); });
 // The page's clock setting ("" when its address gives none), to be freed.
@@ -96,8 +99,20 @@ bool PagePrinter::deliver(const DotMatrixPrinter& paper, std::string&) {
             }
         }
     }
+    // The text layer, run by run: page, left edge, baseline, font size and width in points;
+    // the runs' text in UTF-8, a line each, after the font's name.
+    std::vector<double> runs;
+    std::string text = text_font_family;
+    for (const TextRun& run : text_runs(paper.characters())) {
+        runs.insert(runs.end(), {static_cast<double>(run.page), run.left_pt(), run.baseline_pt(),
+                                 run.size_pt(), run.width_pt()});
+        std::string bytes;
+        for (const auto& [column, code] : run.cells) bytes.push_back(static_cast<char>(code));
+        text.append("\n").append(cp860_to_utf8(bytes));
+    }
     page_printed(words.data(), static_cast<int>(paper.characters().size()), ink.data(),
-                 static_cast<int>(ink.size()), std::max(1, paper.page_count()));
+                 static_cast<int>(ink.size()), std::max(1, paper.page_count()), runs.data(),
+                 static_cast<int>(runs.size() / 5), text.c_str());
     return true;
 }
 

@@ -220,7 +220,7 @@ var OndeFica = (function () {
   // ---- the printed page: the dots of the paper's ink as the program lays them out
   const lastPrint = { pages: 0, characters: [] };
 
-  function printed(words, count, ink, inkCount, pages) {
+  function printed(words, count, ink, inkCount, pages, runs, runCount, text) {
     const w = HEAPU32.subarray(words >> 2, (words >> 2) + count * 2);
     const chars = [];
     for (let i = 0; i < count; ++i) {
@@ -230,42 +230,15 @@ var OndeFica = (function () {
     }
     lastPrint.pages = pages;
     lastPrint.characters = chars;
-    drawPaper(HEAPF64.slice(ink >> 3, (ink >> 3) + inkCount), pages);
-    $("printing").classList.add("on");
-    $("close-button").focus();
-  }
-
-  function drawPaper(ink, pages) {
     const at = Module._ondefica_paper() >> 3;
-    const g = HEAPF64.subarray(at, at + 7);
-    const width = g[0], height = g[1], radius = g[2], alpha = g[3];
-    const colour = "rgba(" + Math.round(g[4] * 255) + ", " + Math.round(g[5] * 255) + ", " +
-                   Math.round(g[6] * 255) + ", " + alpha + ")";
-    const scale = 2;  // pixels a point
     const paper = $("paper");
-    paper.width = Math.round(width * scale);
-    paper.height = Math.round(height * scale * pages);
-    paper.style.width = Math.round(width * 1.25) + "px";
+    OndeFicaSheet.draw(paper, HEAPF64.slice(at, at + 7), HEAPF64.subarray(ink >> 3, (ink >> 3) + inkCount),
+                       HEAPF64.slice(runs >> 3, (runs >> 3) + runCount * 5), UTF8ToString(text), pages);
+    paper.style.width = Math.round(HEAPF64[at] * 1.25) + "px";
     paper.style.setProperty("--pages", String(pages));
     $("printing").style.setProperty("--pages", String(pages));
-    const c = paper.getContext("2d");
-    c.fillStyle = "#fff";
-    c.fillRect(0, 0, paper.width, paper.height);
-    c.scale(scale, scale);
-    c.fillStyle = "#ccc";
-    for (let p = 1; p < pages; ++p) c.fillRect(0, p * height - 0.5, width, 1);
-    // One fill a stroke of the head, so that a second pass darkens the ink.
-    c.fillStyle = colour;
-    for (let i = 0; i < ink.length;) {
-      const n = ink[i], top = ink[i + 1] * height;
-      i += 2;
-      c.beginPath();
-      for (let k = 0; k < n; ++k, i += 2) {
-        c.moveTo(ink[i] + radius, top + ink[i + 1]);
-        c.arc(ink[i], top + ink[i + 1], radius, 0, 2 * Math.PI);
-      }
-      c.fill();
-    }
+    $("printing").classList.add("on");
+    $("close-button").focus();
   }
 
   function closePaper() {
