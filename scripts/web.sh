@@ -10,8 +10,9 @@ test_too=false
 [[ "${1:-}" == "--test" ]] && test_too=true
 
 packages=(emscripten node-acorn cmake)
-# The installable form's test serves it with Python's trial server.
-$test_too && packages+=(chromium python3)
+# The installable form's test serves it with Python's trial server; the printed sheet's
+# reads the browser's PDF with poppler's tools.
+$test_too && packages+=(chromium python3 poppler-utils)
 # node and npm may come with the machine rather than from Debian.
 if $test_too; then
   command -v node >/dev/null || packages+=(nodejs)
@@ -41,5 +42,6 @@ if $test_too; then
   # The DevTools protocol's client from npm; the browser is Debian's.
   (cd tests/web && { [[ -d node_modules/chrome-remote-interface ]] || npm ci --no-audit --no-fund --silent; })
   node tests/web/run.mjs build-web/ondefica.html build/ondefica build-web/test
+  node tests/web/print.mjs build-web/ondefica.html build/ondefica build-web/test
   node tests/web/app.mjs build-web/app
 fi
