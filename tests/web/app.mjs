@@ -70,6 +70,9 @@ try {
   await check("the form opens from a web server and shows the title", async () => {
     await open(origin + "?" + clockQuery);
     await b.untilText("Prima uma tecla", 30000);
+    const firstFrame = await b.eval("OndeFica.times.firstFrame");
+    console.log(`     from the server: first frame ${firstFrame.toFixed(0)} ms, title's prompt ` +
+                `${(await b.eval("performance.now()")).toFixed(0)} ms`);
   });
 
   let manifest = null;
