@@ -1,7 +1,9 @@
 #include "launch/run.h"
 
+#include <cstdio>
 #include <vector>
 
+#include "launch/language.h"
 #include "program/dispatch/dispatch_screens.h"
 #include "program/menu/menu_screens.h"
 
@@ -46,7 +48,12 @@ std::unique_ptr<ProgramRun> run_in_host(std::unique_ptr<Host> host, RunParts par
         run->printer->end_print();  // the program has ended: so has its print
         run->host->program_ended(run->machine->screen);
     } catch (const HostStopped&) {
-        run->printer->end_print();
+        // Stopped in the middle of a print, or while the printer took nothing: that print
+        // is not delivered, and the user is told.
+        if (!run->printer->stop())
+            std::fprintf(stderr, "ondefica: %s\n",
+                         tr("the print under way was lost: the program was closed before "
+                            "the printer had taken all of it"));
     }
     return run;
 }

@@ -118,6 +118,7 @@ class Devices {
     void set_printer(std::unique_ptr<PrinterPort> port) { printer_ = std::move(port); }
     // Sends the text (and CR LF when it ends the line); a printer that is not ready raises
     // the error trap at the byte that could not go, and nothing more of the call is sent.
+    // A busy printer is waited for in emulated time, as long as it lets.
     // The first call after such a failure first brings the printer back to a fresh line:
     // it finishes a control sequence cut short, ends a line left unfinished and switches
     // double width off, and counts print positions from 0 again.
@@ -144,7 +145,8 @@ class Devices {
 
     void busy_wait(long steps);
     // A busy wait after a print: a print lost by the printer in the meantime ends it early
-    // and raises the error trap.
+    // and raises the error trap; a print still on its way at the end makes it last until
+    // the print is delivered or lost.
     void busy_wait_after_print(long steps);
     [[noreturn]] void exit_to_system();
 

@@ -7,13 +7,27 @@
 
 namespace ondefica {
 
+namespace {
+
+// How long a busy printer is left before it is asked again.
+constexpr Micros printer_retry = 10000;
+
+}  // namespace
+
 // ---- printer
 
 bool Devices::send_to_printer(std::string_view bytes) {
     for (const char ch : bytes) {
         const auto b = static_cast<std::uint8_t>(ch);
         meter_.spend(cost::character);
-        if (!printer_ || !printer_->ready() || !printer_->send(b)) return false;
+        if (!printer_ || !printer_->ready()) return false;
+        // A printer that takes nothing for now is asked again while emulated time passes
+        // (the host goes on meanwhile), until it takes the byte or its time-out passes.
+        while (!printer_->send(b))
+            if (!printer_->busy())
+                return false;
+            else
+                meter_.spend(printer_retry);
         at_line_start_ = b == '\n';
         // The print position counts printable characters since the last line end;
         // control sequences take no room on paper.
@@ -80,10 +94,13 @@ void Devices::tab_to(int column) {
 }
 
 void Devices::busy_wait_after_print(long steps) {
+    if (printer_) printer_->print_sent();
     // Step by step in slices of a millisecond's worth: the same time in all as busy_wait.
+    // A print still on its way at the end keeps the wait going until it is delivered or
+    // lost (the printer's time-out bounds it).
     constexpr long slice = 1000 / cost::busy_step + 1;
-    for (long left = steps; left > 0; left -= slice) {
-        meter_.spend(std::min(left, slice) * cost::busy_step);
+    for (long left = steps; left > 0 || (printer_ && printer_->print_pending()); left -= slice) {
+        meter_.spend((left > 0 ? std::min(left, slice) : slice) * cost::busy_step);
         if (printer_ && printer_->take_lost_print()) {
             raise_error();
             return;

@@ -1,6 +1,8 @@
 #include "paper/destinations.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +20,75 @@ extern char** environ;
 namespace ondefica {
 
 namespace fs = std::filesystem;
+
+// ---- raw bytes
+
+bool RawDestination::ready(bool) {
+    if (fd_ >= 0) return true;
+    // Opened without waiting, and written so: a FIFO with no reader fails at once, and a
+    // full one, or a device that takes nothing, refuses a byte instead of blocking.
+    fd_ = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+               0666);
+    return fd_ >= 0;
+}
+
+namespace {
+
+// A busy destination is given this long of real time before a byte is refused for now, so
+// that asking again does not spin even where emulated time runs ahead of real time.
+constexpr int busy_wait_ms = 1;
+
+// Another program's print into the same file goes first; a file that cannot be locked at
+// all (no locks on its file system) is written without. False while the lock is held.
+bool lock_for_print(int fd) {
+    for (int tries = 0; tries < 2; ++tries) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return true;
+        if (tries == 0) ::poll(nullptr, 0, busy_wait_ms);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool RawDestination::put(std::uint8_t byte) {
+    busy_ = false;
+    if (!ready(false)) return false;
+    if (!locked_) {
+        if (!lock_for_print(fd_)) {
+            busy_ = true;
+            return false;
+        }
+        locked_ = true;
+    }
+    for (bool waited = false;;) {
+        const ssize_t n = write(fd_, &byte, 1);
+        if (n == 1) return true;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A full pipe or a device that takes nothing: a moment for it to take the byte.
+            pollfd p{fd_, POLLOUT, 0};
+            if (!waited && ::poll(&p, 1, busy_wait_ms) > 0) {
+                waited = true;
+                continue;
+            }
+            busy_ = true;
+            return false;
+        }
+        break;
+    }
+    // a device that went away or a full disk: opened again at the next byte, if it can be
+    close_print();
+    return false;
+}
+
+void RawDestination::close_print() {
+    if (fd_ < 0) return;
+    if (locked_) flock(fd_, LOCK_UN);
+    close(fd_);
+    fd_ = -1;
+    locked_ = false;
+}
 
 // ---- PDF files
 
@@ -215,7 +286,7 @@ LpDestination::LpDestination(std::string queue, bool only_with_default, Commands
 }
 
 LpDestination::~LpDestination() {
-    check_deliveries();
+    LpDestination::check_deliveries();
     // Nothing waits for lp: a job still running goes on on its own and takes its file
     // with it.
     if (!jobs_.empty())
@@ -265,27 +336,53 @@ bool LpDestination::deliver(const DotMatrixPrinter& paper, std::string& error) {
         error = "cannot run " + program;
         return false;
     }
-    jobs_.push_back(pid);
+    jobs_.push_back({pid, ++prints_});
     return true;
 }
 
 void LpDestination::check_deliveries() {
     for (std::size_t i = 0; i < jobs_.size();) {
         int status = 0;
-        const pid_t done = waitpid(jobs_[i], &status, WNOHANG);
+        const pid_t done = waitpid(jobs_[i].pid, &status, WNOHANG);
         if (done == 0) {
             ++i;
             continue;
         }
-        job_done(done < 0 ? -1 : status);
+        const Job job = jobs_[i];
         jobs_.erase(jobs_.begin() + static_cast<std::ptrdiff_t>(i));
+        job_done(job, done < 0 ? -1 : status);
     }
 }
 
-void LpDestination::job_done(int status) {
+bool LpDestination::delivering() {
+    check_deliveries();
+    for (const Job& job : jobs_)
+        if (!job.given_up) return true;
+    return false;
+}
+
+void LpDestination::delivery_given_up(Micros waited) {
+    for (Job& job : jobs_) {
+        if (job.given_up) continue;
+        job.given_up = true;
+        std::fprintf(stderr,
+                     "ondefica: print %d was not delivered: %s had not finished after %lld s\n",
+                     job.print, commands_.lp.c_str(), static_cast<long long>(waited / 1000000));
+    }
+}
+
+void LpDestination::job_done(const Job& job, int status) {
     // The file went with the job.
-    if (status < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        delivery_failed(commands_.lp + " did not accept the print");
+    const bool accepted = status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (job.given_up) {
+        // Already told as not delivered: only what became of it, against its own number.
+        std::fprintf(stderr, "ondefica: print %d, told as not delivered, was %s by %s after all\n",
+                     job.print, accepted ? "accepted" : "refused", commands_.lp.c_str());
+        return;
+    }
+    if (!accepted)
+        delivery_failed("print " + std::to_string(job.print) + ": " + commands_.lp +
+                        " did not accept it");
 }
 
 // ---- choosing

@@ -1,5 +1,5 @@
-// Where the printed pages go: PDF files, or the system's printer through CUPS's `lp`; and the
-// destination that a `--printer` setting names.
+// Where the prints go: the bytes as sent (a file or a device), PDF files, or the system's
+// printer through CUPS's `lp`; and the destination that a `--printer` setting names.
 #pragma once
 
 #include <sys/types.h>
@@ -12,6 +12,32 @@
 #include "paper/printer.h"
 
 namespace ondefica {
+
+// The bytes as sent, appended to a file (one there is kept), or written to a character
+// device or a FIFO. Each print opens the path afresh (a file removed or renamed since is
+// made again under its name) and holds an advisory lock on it while its bytes go, so that
+// two programs printing to one file never mix their prints. Writes never block: a full
+// pipe, a device that takes nothing or a file locked by another print is busy, and a FIFO
+// that nobody reads, or a device that is not there, is not ready.
+class RawDestination final : public PrintDestination {
+  public:
+    explicit RawDestination(std::string path) : path_(std::move(path)) {}
+    ~RawDestination() override { close_print(); }
+    RawDestination(const RawDestination&) = delete;
+    RawDestination& operator=(const RawDestination&) = delete;
+    bool ready(bool starts_print) override;
+    bool put(std::uint8_t byte) override;
+    bool busy() const override { return busy_; }
+    void print_ended() override { close_print(); }
+
+  private:
+    void close_print();
+
+    std::string path_;
+    int fd_ = -1;
+    bool locked_ = false;
+    bool busy_ = false;
+};
 
 // One PDF file a print: PATH-1.pdf, PATH-2.pdf, ... (the number before the extension). A
 // file already there is never overwritten: numbering goes on past it.
@@ -69,18 +95,29 @@ class LpDestination final : public PageDestination {
     LpDestination(const LpDestination&) = delete;
     LpDestination& operator=(const LpDestination&) = delete;
 
+    // A print is delivered when its lp job has ended with success.
+    bool delivering() override;
+    void delivery_given_up(Micros waited) override;
+
   protected:
     bool can_start() override;
     bool deliver(const DotMatrixPrinter& paper, std::string& error) override;
     void check_deliveries() override;
 
   private:
-    void job_done(int status);
+    // An lp job under way; it takes its file with it.
+    struct Job {
+        pid_t pid;
+        int print;              // the prints are counted from 1
+        bool given_up = false;  // told as not delivered: its end is only told on stderr
+    };
+    void job_done(const Job& job, int status);
 
     std::string queue_;
     bool only_with_default_;
     Commands commands_;
-    std::vector<pid_t> jobs_;  // the lp jobs under way; each takes its file with it
+    std::vector<Job> jobs_;
+    int prints_ = 0;
     std::unique_ptr<DefaultPrinterQuery> query_;
     std::optional<bool> has_default_;
 };

@@ -1,48 +1,8 @@
 #include "paper/printer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 
 namespace ondefica {
-
-// ---- raw bytes
-
-RawDestination::~RawDestination() {
-    if (fd_ >= 0) close(fd_);
-}
-
-bool RawDestination::ready(bool) {
-    if (fd_ >= 0) return true;
-    // Opened without waiting: a FIFO with no reader fails at once instead of blocking. Once
-    // open, writes wait for the reader as a printer cable would.
-    fd_ = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-               0666);
-    if (fd_ < 0) return false;
-    const int flags = fcntl(fd_, F_GETFL);
-    if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-        close(fd_);
-        fd_ = -1;
-        return false;
-    }
-    return true;
-}
-
-bool RawDestination::put(std::uint8_t byte) {
-    if (!ready(false)) return false;
-    for (;;) {
-        const ssize_t n = write(fd_, &byte, 1);
-        if (n == 1) return true;
-        if (n < 0 && errno == EINTR) continue;
-        break;
-    }
-    // a device that went away or a full disk: opened again at the next byte, if it can be
-    close(fd_);
-    fd_ = -1;
-    return false;
-}
 
 // ---- whole pages
 
@@ -75,6 +35,10 @@ void PageDestination::print_ended() {
     paper_ = DotMatrixPrinter{};
 }
 
+void PageDestination::print_abandoned() {
+    paper_ = DotMatrixPrinter{};  // never a page of a print cut short
+}
+
 void PageDestination::delivery_failed(const std::string& reason) {
     // The program only learns that the printer is not on line; the reason goes to the
     // terminal.
@@ -84,8 +48,9 @@ void PageDestination::delivery_failed(const std::string& reason) {
 
 // ---- the port
 
-Printer::Printer(std::unique_ptr<PrintDestination> destination)
-    : destination_(destination ? std::move(destination) : std::make_unique<NoPrinter>()) {}
+Printer::Printer(std::unique_ptr<PrintDestination> destination, Micros time_out)
+    : destination_(destination ? std::move(destination) : std::make_unique<NoPrinter>()),
+      time_out_(time_out) {}
 
 Printer::~Printer() {
     end_print();
@@ -96,22 +61,67 @@ bool Printer::ready() {
 }
 
 bool Printer::send(std::uint8_t byte) {
-    if (!destination_->put(byte)) return false;
-    printing_ = true;
-    last_byte_ = now_;
-    return true;
+    if (destination_->put(byte)) {
+        if (!printing_) sent_whole_ = false;  // the first byte of a new print
+        printing_ = true;
+        last_byte_ = now_;
+        waiting_since_ = -1;
+        return true;
+    }
+    if (!destination_->busy()) {
+        waiting_since_ = -1;
+        return false;
+    }
+    if (waiting_since_ < 0) waiting_since_ = now_;
+    if (now_ - waiting_since_ < time_out_) return false;  // busy: asked again later
+    // Nothing taken for the whole time-out: not on line, and the print breaks off here.
+    waiting_since_ = -1;
+    end_print();
+    return false;
+}
+
+bool Printer::print_pending() {
+    return printing_ || (delivery_since_ >= 0 && destination_->delivering());
+}
+
+bool Printer::take_lost_print() {
+    const bool lost = destination_->take_failure() || lost_;
+    lost_ = false;
+    return lost;
 }
 
 void Printer::time_passed(Micros now) {
     now_ = now;
     destination_->poll();
-    if (printing_ && now_ - last_byte_ >= print_end_silence) end_print();
+    // A print waiting for a busy destination is not over.
+    if (printing_ && waiting_since_ < 0 && now_ - last_byte_ >= print_end_silence) end_print();
+    if (delivery_since_ >= 0 && now_ - delivery_since_ >= time_out_) {
+        if (destination_->delivering()) {
+            destination_->delivery_given_up(now_ - delivery_since_);
+            lost_ = true;
+        }
+        delivery_since_ = -1;
+    }
 }
 
 void Printer::end_print() {
     if (!printing_) return;
     printing_ = false;
     destination_->print_ended();
+    delivery_since_ = now_;
+}
+
+bool Printer::stop() {
+    if (!printing_) return true;
+    const bool whole = sent_whole_ && waiting_since_ < 0;
+    printing_ = false;
+    waiting_since_ = -1;
+    if (whole) {
+        destination_->print_ended();
+    } else {
+        destination_->print_abandoned();
+    }
+    return whole;
 }
 
 }  // namespace ondefica

@@ -20,7 +20,11 @@ class PrinterSwitch final : public PrintDestination {
     explicit PrinterSwitch(std::unique_ptr<PrintDestination> inner);
     bool ready(bool starts_print) override;
     bool put(std::uint8_t byte) override;
+    bool busy() const override { return inner_->busy(); }
     void print_ended() override { inner_->print_ended(); }
+    void print_abandoned() override { inner_->print_abandoned(); }
+    bool delivering() override { return inner_->delivering(); }
+    void delivery_given_up(Micros waited) override { inner_->delivery_given_up(waited); }
     void poll() override { inner_->poll(); }
     bool take_failure() override { return inner_->take_failure(); }
     bool paper_per_print() const override { return inner_->paper_per_print(); }
