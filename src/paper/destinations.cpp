@@ -434,6 +434,14 @@ std::unique_ptr<PrintDestination> printer_destination(const std::string& setting
             return nullptr;
         }
         if (!file_can_be_made(path, error)) return nullptr;
+        // The files are made beside the path's name: a device or a FIFO, or anything there
+        // that is not a file, is no name for prints.
+        std::error_code ec;
+        const auto kind = fs::status(path, ec).type();
+        if (kind != fs::file_type::not_found && kind != fs::file_type::regular) {
+            error = path + " is not a file: a PDF's name must be a file's or a new one";
+            return nullptr;
+        }
         return std::make_unique<PdfDestination>(path);
     }
     const std::string path = starts("raw:") ? after("raw:") : setting;

@@ -131,7 +131,8 @@ enum class PrinterHost { headless, window };
 
 // The destination `--printer` names: "raw:PATH" or a bare PATH, "pdf:PATH", "lp" or
 // "lp:QUEUE"; empty: the host's own default (the window host's is the system's default
-// printer, when one is set up). Nothing, with the reason in `error`, for a bad one.
+// printer, when one is set up). Nothing, with the reason in `error`, for a bad one (a
+// PDF's path on a device or on something there that is not a file is one).
 std::unique_ptr<PrintDestination> printer_destination(const std::string& setting, PrinterHost host,
                                                       std::string& error);
 

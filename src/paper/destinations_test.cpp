@@ -94,6 +94,8 @@ TEST_F(Printing, TheOptionNamesTheDestination) {
     };
     const std::string here = folder.string() + "/";
     fs::create_directory(folder / "dir");
+    mkfifo((folder / "fifo").c_str(), 0600);
+    write_text(folder / "kept.pdf", "%PDF");
     const Case cases[] = {
         {"", PrinterHost::headless, "none"},
         {"", PrinterHost::window, "lp"},
@@ -113,6 +115,12 @@ TEST_F(Printing, TheOptionNamesTheDestination) {
         {"/dev/full", PrinterHost::headless, "raw"},
         {"raw:/dev/null", PrinterHost::window, "raw"},
         {"pdf:", PrinterHost::window, "error"},
+        // A PDF's name on a device or on something there that is no file: never a file
+        // beside it such as /dev/null-1.
+        {"pdf:/dev/null", PrinterHost::headless, "error"},
+        {"pdf:/dev/full", PrinterHost::window, "error"},
+        {"pdf:" + here + "fifo", PrinterHost::headless, "error"},
+        {"pdf:" + here + "kept.pdf", PrinterHost::headless, "pdf"},
         {"lp", PrinterHost::window, "lp"},
         {"lp:office", PrinterHost::window, "lp"},
         {"lp:", PrinterHost::window, "error"},
