@@ -5,7 +5,7 @@ packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev l
           libcairo2-dev libpng-dev poppler-utils xvfb xauth xdotool x11-apps imagemagick clang
           libclang-rt-14-dev clang-format cppcheck shellcheck cups-client openbox wmctrl gettext
           dpkg-dev fakeroot lintian appstream desktop-file-utils fonts-dejavu-core librsvg2-bin python3
-          debhelper build-essential xfwm4 dbus x11-utils)
+          debhelper build-essential xfwm4 dbus x11-utils nlohmann-json3-dev)
 if [[ "${1:-}" == "--runtime" ]]; then
   packages=(cmake g++ make pkg-config libsdl2-dev libcairo2-dev libpng-dev gettext fonts-dejavu-core)
 elif [[ "${1:-}" == "--packages" ]]; then

@@ -1,30 +1,24 @@
 // Reads the program's own tables (the place catalogue and the relief charts' marker cells)
-// straight from their C++ sources, and the content files that go with them: the table of
-// real places and the recipe of the six pictures.
+// from content/maps/tables.json, which tools/export_tables writes from the built-in tables
+// (a test of the suite holds it equal to the build's output), and the content files that go
+// with them: the table of real places and the recipe of the six pictures.
 import fs from 'node:fs';
 import path from 'node:path';
 
 export const continentPictures = {1: 'EUROPA.PIC', 2: 'AFRICA.PIC', 3: 'AMERNOR.PIC', 4: 'AMERSUL.PIC', 5: 'ASIA.PIC'};
 
-// Text of the source with comments taken out, so that commented-out rows are not read.
-function stripComments(text) {
-    return text.replace(/\/\*[\s\S]*?\*\//g, ' ').replace(/\/\/[^\n]*/g, ' ');
+function readTables(repo) {
+    const file = path.join(repo, 'content/maps/tables.json');
+    return {file, tables: JSON.parse(fs.readFileSync(file, 'utf8'))};
 }
 
 // The 96 catalogue rows: {row, name, worldX, worldY, continent, mapX, mapY}.
 export function readCatalogue(repo) {
-    const file = path.join(repo, 'src/program/tables/place_catalogue.cpp');
-    const text = stripComments(fs.readFileSync(file, 'utf8'));
-    const start = text.indexOf('place_catalogue');
-    if (start < 0) throw new Error(`${file}: no place_catalogue table`);
-    const record = /\{\s*"((?:[^"\\]|\\.)*)"_cp\s*,\s*(-?\d+)\s*,\s*(-?\d+)\s*,\s*(-?\d+)\s*,\s*(-?\d+)\s*,\s*(-?\d+)\s*\}/g;
-    const rows = [];
-    for (const m of text.slice(start).matchAll(record)) {
-        rows.push({
-            row: rows.length + 1, name: m[1], worldX: +m[2], worldY: +m[3],
-            continent: +m[4], mapX: +m[5], mapY: +m[6],
-        });
-    }
+    const {file, tables} = readTables(repo);
+    const rows = (tables.catalogue ?? []).map((r, i) => ({
+        row: i + 1, name: r.name, worldX: r.world_x, worldY: r.world_y,
+        continent: r.continent, mapX: r.map_x, mapY: r.map_y,
+    }));
     if (rows.length !== 96) throw new Error(`${file}: expected 96 catalogue rows, found ${rows.length}`);
     return rows;
 }
@@ -32,29 +26,18 @@ export function readCatalogue(repo) {
 // The relief charts: for each chart its entry names and marker cells, in slot order.
 // Result: markers with a cell, {id: 'm<chart>.<slot>', chart, slot, name, row, column}.
 export function readMarkers(repo) {
-    const file = path.join(repo, 'src/program/tables/relief_charts.cpp');
-    const text = stripComments(fs.readFileSync(file, 'utf8'));
-    const start = text.indexOf('relief_charts');
-    if (start < 0) throw new Error(`${file}: no relief_charts table`);
-    const body = text.slice(start);
-    // Entry lists: ten {"NAME"_cp, value} pairs in a row; marker lists: ten {row, column} pairs.
-    const pair = String.raw`\{\s*"((?:[^"\\]|\\.)*)"_cp\s*,\s*-?\d+\s*\}`;
-    const entryList = new RegExp(String.raw`\{\s*${pair}(?:\s*,\s*${pair}){9}\s*\}`, 'g');
-    const cell = String.raw`\{\s*\d+\s*,\s*\d+\s*\}`;
-    const cellList = new RegExp(String.raw`\{\s*${cell}(?:\s*,\s*${cell}){9}\s*\}`, 'g');
-    const names = [...body.matchAll(entryList)].map((m) => [...m[0].matchAll(new RegExp(pair, 'g'))].map((p) => p[1]));
-    const cells = [...body.matchAll(cellList)].map((m) => [...m[0].matchAll(/\{\s*(\d+)\s*,\s*(\d+)\s*\}/g)].map((c) => [+c[1], +c[2]]));
-    if (names.length !== 6 || cells.length !== 6) {
-        throw new Error(`${file}: expected six charts, found ${names.length} entry lists and ${cells.length} marker lists`);
+    const {file, tables} = readTables(repo);
+    const charts = tables.charts ?? [];
+    if (charts.length !== 6 || charts.some((c) => c.entries?.length !== 10)) {
+        throw new Error(`${file}: expected six charts of ten entries`);
     }
     const markers = [];
-    for (let chart = 1; chart <= 6; chart++) {
-        for (let slot = 1; slot <= 10; slot++) {
-            const [row, column] = cells[chart - 1][slot - 1];
-            if (row === 0) continue;
-            markers.push({id: `m${chart}.${slot}`, chart, slot, name: names[chart - 1][slot - 1], row, column});
-        }
-    }
+    charts.forEach((c, i) => {
+        c.entries.forEach((e, j) => {
+            if (e.marker_row === 0) return;
+            markers.push({id: `m${i + 1}.${j + 1}`, chart: i + 1, slot: j + 1, name: e.name, row: e.marker_row, column: e.marker_column});
+        });
+    });
     return markers;
 }
 
