@@ -389,121 +389,141 @@ export function discClear(cls, x, y, want = LAND) {
     return markerFootprint(x, y).every(([px, py]) => cls.inside(px, py) && cls.get(px, py) === want);
 }
 
-// Draws the picture; returns the canvas of colour values, the surface classes, the
-// positions of the pixels and the land it had to add (pixel count per row id).
-export function renderPicture(fit, geo, recipe) {
-    const layout = fit.layout;
-    const colours = layout.colours;
-    const {cls, pos, landShare} = classify(fit, geo);
-    const natural = new Uint8Array(cls.px);
-    const width = layout.width;
+// The steps of a drawing share one context: the fit and its layout, the surface classes
+// (which the first steps change), the positions of the pixels, the canvas of colour values
+// and the patches that the later steps keep clear.
 
-    // The locator's marker (continent pictures only): its pixels are kept free of borders
-    // and rivers. Only a place listed in the recipe's painted_discs (with its reason), or
-    // one that the fit could not bring onto land, gets its disc painted as land; every
-    // other place is fitted so that its disc lies on land of the real coast.
-    const clearPatch = new Set();
+// The locator's marker (continent pictures only): its pixels are kept free of borders and
+// rivers (clearPatch). Only a place listed in the recipe's painted_discs (with its reason),
+// or one that the fit could not bring onto land, gets its disc painted as land; every other
+// place is fitted so that its disc lies on land of the real coast. A lake row's circle and
+// what it encloses are drawn as lake.
+function markLocatorDiscs(pic) {
+    const {fit, layout, cls, width} = pic;
+    pic.clearPatch = new Set();
+    if (layout.mode !== 1) return;
     const lakePatch = new Set();
-    const painted = (p) => Boolean((layout.painted_discs ?? {})[p.id] || fit.painted?.has(p.id));
-    if (layout.mode === 1) {
-        const landDiscs = new Set();
-        for (const p of fit.points) {
-            if (p.kind === 'row' && standsOnLand(p)) for (const [x, y] of markerFootprint(p.x, p.y)) landDiscs.add(y * width + x);
-        }
-        for (const p of fit.points) {
-            if (p.kind !== 'row') continue;
-            if (p.surface === 'lake') for (const [x, y] of lakeFootprint(p.x, p.y, landDiscs, width)) lakePatch.add(y * width + x);
-            else if (standsOnLand(p)) {
-                for (const [x, y] of markerFootprint(p.x, p.y)) clearPatch.add(y * width + x);
-                if (!painted(p)) continue;
-                for (let dy = -2; dy <= 2; dy++) {
-                    for (let dx = -2; dx <= 2; dx++) {
-                        if (Math.abs(dx) + Math.abs(dy) >= 4 || !cls.inside(p.x + dx, p.y + dy)) continue;
-                        cls.set(p.x + dx, p.y + dy, LAND);
-                    }
+    const landDiscs = new Set();
+    for (const p of fit.points) {
+        if (p.kind === 'row' && standsOnLand(p)) for (const [x, y] of markerFootprint(p.x, p.y)) landDiscs.add(y * width + x);
+    }
+    for (const p of fit.points) {
+        if (p.kind !== 'row') continue;
+        if (p.surface === 'lake') for (const [x, y] of lakeFootprint(p.x, p.y, landDiscs, width)) lakePatch.add(y * width + x);
+        else if (standsOnLand(p)) {
+            for (const [x, y] of markerFootprint(p.x, p.y)) pic.clearPatch.add(y * width + x);
+            if (!pic.painted(p)) continue;
+            for (let dy = -2; dy <= 2; dy++) {
+                for (let dx = -2; dx <= 2; dx++) {
+                    if (Math.abs(dx) + Math.abs(dy) >= 4 || !cls.inside(p.x + dx, p.y + dy)) continue;
+                    cls.set(p.x + dx, p.y + dy, LAND);
                 }
             }
         }
-        for (const k of lakePatch) if (k >= 0 && k < cls.px.length) cls.px[k] = LAKE;
     }
-    // Straits narrower than a pixel are cut open along their course, so that the seas
-    // they join stay joined; the cut goes round the marker outlines of nearby places.
-    // The channel keeps the sea's colour (no coast line along it), so that it shows open.
-    const channelPatch = new Set();
+    for (const k of lakePatch) if (k >= 0 && k < cls.px.length) cls.px[k] = LAKE;
+}
+
+// Straits narrower than a pixel are cut open along their course, so that the seas they
+// join stay joined; the cut goes round the marker outlines of nearby places. The channel
+// keeps the sea's colour (no coast line along it), so that it shows open.
+function cutStraits(pic, recipe) {
+    const {fit, layout, cls, width, clearPatch} = pic;
+    pic.channelPatch = new Set();
     for (const name of layout.straits ?? []) {
         const course = recipe.straits[name].map(([lat, lon]) => [lon, lat]);
         for (const pl of projectLine(fit, course, 0.02)) {
             for (const [x, y] of channel(pl, (x, y) => cls.inside(x, y) && !clearPatch.has(y * width + x))) {
                 cls.set(x, y, SEA);
-                channelPatch.add(y * width + x);
+                pic.channelPatch.add(y * width + x);
             }
         }
     }
-    // Land that the geography does not give, per place whose disc was painted.
-    const addedLand = new Map();
+}
+
+// Land that the geography does not give: per place whose disc was painted (addedLand,
+// pixel to row id), and in all.
+function countAddedLand(pic, natural) {
+    const {fit, cls, width} = pic;
+    pic.addedLand = new Map();
     for (const p of fit.points) {
-        if (p.kind !== 'row' || !painted(p)) continue;
+        if (p.kind !== 'row' || !pic.painted(p)) continue;
         for (let dy = -2; dy <= 2; dy++) {
             for (let dx = -2; dx <= 2; dx++) {
                 const k = (p.y + dy) * width + p.x + dx;
-                if (cls.inside(p.x + dx, p.y + dy) && cls.px[k] === LAND && natural[k] !== LAND && !addedLand.has(k)) addedLand.set(k, p.id);
+                if (cls.inside(p.x + dx, p.y + dy) && cls.px[k] === LAND && natural[k] !== LAND && !pic.addedLand.has(k)) pic.addedLand.set(k, p.id);
             }
         }
     }
-    let addedTotal = 0;
-    for (let k = 0; k < cls.px.length; k++) if (cls.px[k] === LAND && natural[k] !== LAND) addedTotal++;
-    const out = new Canvas(width, 200);
+    pic.addedTotal = 0;
+    for (let k = 0; k < cls.px.length; k++) if (cls.px[k] === LAND && natural[k] !== LAND) pic.addedTotal++;
+}
+
+// The colours of land, lake and sea; then the coast: the sea pixels that touch land.
+function paintSurfaces(pic) {
+    const {cls, colours, width, out} = pic;
     for (let k = 0; k < out.px.length; k++) {
         out.px[k] = cls.px[k] === LAND ? colours.land : cls.px[k] === LAKE ? colours.lake : colours.sea;
     }
-    // Coast: the sea pixels that touch land.
-    if (colours.coast !== undefined) {
-        for (let y = 0; y < 200; y++) {
-            for (let x = 0; x < width; x++) {
-                if (cls.get(x, y) !== SEA || channelPatch.has(y * width + x)) continue;
-                const touches = [[1, 0], [-1, 0], [0, 1], [0, -1]].some(([dx, dy]) => cls.inside(x + dx, y + dy) && cls.get(x + dx, y + dy) === LAND);
-                if (touches) out.set(x, y, colours.coast);
-            }
+    if (colours.coast === undefined) return;
+    for (let y = 0; y < 200; y++) {
+        for (let x = 0; x < width; x++) {
+            if (cls.get(x, y) !== SEA || pic.channelPatch.has(y * width + x)) continue;
+            const touches = [[1, 0], [-1, 0], [0, 1], [0, -1]].some(([dx, dy]) => cls.inside(x + dx, y + dy) && cls.get(x + dx, y + dy) === LAND);
+            if (touches) out.set(x, y, colours.coast);
         }
     }
-    const onLand = (colour) => (x, y) => {
+}
+
+// A plotter of one colour on land pixels outside the locators' circles.
+function onLand(pic, colour) {
+    const {cls, width, clearPatch, out} = pic;
+    return (x, y) => {
         if (!cls.inside(x, y) || cls.get(x, y) !== LAND) return;
         if (clearPatch.has(y * width + x)) return;
         out.set(x, y, colour);
     };
-    // Borders: each line as a path of pixels. Where a path runs through the square of a
-    // place listed in the recipe's border_round, it goes round the square instead, on the
-    // side away from the place's own state, so that the border stays whole and the place's
-    // circle clear. Every pixel a border would take from another place's circle is counted
-    // (borderCut), and every pixel the lines cover on land, circles or not (borderMask).
-    const borderMask = new Uint8Array(width * 200);
-    const borderCut = new Set();
-    if (layout.borders) {
-        const round = roundSquares(fit, layout, geo, pos);
-        const plot = onLand(colours.border);
-        for (const line of geo.borders) {
-            if (!inArea(line, layout.area)) continue;
-            for (const pl of projectLine(fit, line)) {
-                const path = pixelPath(pl);
-                // A state no bigger than a pixel or two (the Vatican) is not outlined.
-                const xs = path.map((q) => q[0]);
-                const ys = path.map((q) => q[1]);
-                const closed = Math.hypot(pl[0][0] - pl[pl.length - 1][0], pl[0][1] - pl[pl.length - 1][1]) < 0.5;
-                if (closed && Math.max(...xs) - Math.min(...xs) <= 1 && Math.max(...ys) - Math.min(...ys) <= 1) continue;
-                for (const [x, y] of goRound(toCoast(path, cls), round)) {
-                    if (!cls.inside(x, y) || cls.get(x, y) !== LAND) continue;
-                    const k = y * width + x;
-                    borderMask[k] = 1;
-                    if (clearPatch.has(k)) borderCut.add(k);
-                    else plot(x, y);
-                }
+}
+
+// Borders: each line as a path of pixels. Where a path runs through the square of a place
+// listed in the recipe's border_round, it goes round the square instead, on the side away
+// from the place's own state, so that the border stays whole and the place's circle clear.
+// Every pixel a border would take from another place's circle is counted (borderCut), and
+// every pixel the lines cover on land, circles or not (borderMask).
+function drawBorders(pic, geo) {
+    const {fit, layout, cls, width, pos, clearPatch} = pic;
+    pic.borderMask = new Uint8Array(width * 200);
+    pic.borderCut = new Set();
+    if (!layout.borders) return;
+    const round = roundSquares(fit, layout, geo, pos);
+    const plot = onLand(pic, layout.colours.border);
+    for (const line of geo.borders) {
+        if (!inArea(line, layout.area)) continue;
+        for (const pl of projectLine(fit, line)) {
+            const path = pixelPath(pl);
+            // A state no bigger than a pixel or two (the Vatican) is not outlined.
+            const xs = path.map((q) => q[0]);
+            const ys = path.map((q) => q[1]);
+            const closed = Math.hypot(pl[0][0] - pl[pl.length - 1][0], pl[0][1] - pl[pl.length - 1][1]) < 0.5;
+            if (closed && Math.max(...xs) - Math.min(...xs) <= 1 && Math.max(...ys) - Math.min(...ys) <= 1) continue;
+            for (const [x, y] of goRound(toCoast(path, cls), round)) {
+                if (!cls.inside(x, y) || cls.get(x, y) !== LAND) continue;
+                const k = y * width + x;
+                pic.borderMask[k] = 1;
+                if (clearPatch.has(k)) pic.borderCut.add(k);
+                else plot(x, y);
             }
         }
     }
-    // Lake outlines: the land pixels that touch a lake take the coast's colour, so that
-    // lakes a pixel or two apart (the Great Lakes) read as lakes of their own.
+}
+
+// Lake outlines: the land pixels that touch a lake take the coast's colour, so that lakes a
+// pixel or two apart (the Great Lakes) read as lakes of their own; and the database's lake
+// shores drawn in the lake's colour where the recipe asks for them.
+function drawLakeEdges(pic, geo) {
+    const {fit, layout, cls, width} = pic;
     if (layout.lake_outlines) {
-        const plot = onLand(colours.coast);
+        const plot = onLand(pic, layout.colours.coast);
         for (let y = 0; y < 200; y++) {
             for (let x = 0; x < width; x++) {
                 const touches = [[1, 0], [-1, 0], [0, 1], [0, -1]].some(([dx, dy]) => cls.inside(x + dx, y + dy) && cls.get(x + dx, y + dy) === LAKE);
@@ -511,39 +531,74 @@ export function renderPicture(fit, geo, recipe) {
             }
         }
     }
-    const plotShore = onLand(colours.lake);
+    const plotShore = onLand(pic, layout.colours.lake);
     for (const line of layout.lake_shores === false ? [] : geo.shores) {
         if (!inArea(line, layout.area)) continue;
         for (const pl of projectLine(fit, line)) for (let i = 1; i < pl.length; i++) drawSegment(...pl[i - 1], ...pl[i], plotShore);
     }
-    // A river crossing a border leaves the border whole.
-    const plotRiverOnLand = onLand(colours.river);
+}
+
+// The recipe's rivers as lines on land; a river crossing a border leaves the border whole.
+// With river_dots (the world map, where a river's colour is the sea's) a river takes only
+// the pixels of one colour of a chessboard, so that no two of its pixels touch side by side
+// and it reads as a dotted river, not as a channel of sea.
+function drawRivers(pic, geo) {
+    const {fit, layout, width} = pic;
+    const plotOnLand = onLand(pic, layout.colours.river);
     const plotRiver = (x, y) => {
-        if (!borderMask[y * width + x]) plotRiverOnLand(x, y);
+        if (!pic.borderMask[y * width + x]) plotOnLand(x, y);
     };
-    // With river_dots (the world map, where a river's colour is the sea's) a river takes
-    // only the pixels of one colour of a chessboard, so that no two of its pixels touch
-    // side by side and it reads as a dotted river, not as a channel of sea.
     const plotLine = layout.river_dots ? (x, y) => ((x + y) % 2 === 0 ? plotRiver(x, y) : undefined) : plotRiver;
     for (const name of layout.rivers ?? []) {
         for (const line of geo.rivers.get(name)) {
             for (const pl of projectLine(fit, line)) for (let i = 1; i < pl.length; i++) drawSegment(...pl[i - 1], ...pl[i], plotLine);
         }
     }
-    // A river the recipe names as joined is one line from its mouth to its source: the
-    // pieces the shorelines give are linked along its course, through land and round the
-    // locators' circles.
+}
+
+// A river the recipe names as joined is one line from its mouth to its source: the pieces
+// the shorelines give are linked along its course, through land and round the locators'
+// circles.
+function joinRivers(pic, recipe) {
+    const {fit, layout, cls, width, clearPatch, out} = pic;
+    const river = layout.colours.river;
     for (const name of layout.joined_rivers ?? []) {
         const course = recipe.rivers[name].course.map(([lat, lon]) => [lon, lat]);
         const free = (x, y) => cls.inside(x, y) && cls.get(x, y) !== SEA && !clearPatch.has(y * width + x);
-        const drawn = (x, y) => cls.get(x, y) === LAND && out.get(x, y) === colours.river;
+        const drawn = (x, y) => cls.get(x, y) === LAND && out.get(x, y) === river;
         for (const pl of projectLine(fit, course, 0.05)) {
-            for (const [x, y] of channel(pl, free, drawn)) if (cls.get(x, y) === LAND && !borderMask[y * width + x]) out.set(x, y, colours.river);
+            for (const [x, y] of channel(pl, free, drawn)) if (cls.get(x, y) === LAND && !pic.borderMask[y * width + x]) out.set(x, y, river);
         }
     }
-    // The corner that the place search's target takes its inside from stays background.
-    for (const [x0, y0, x1, y1] of layout.clear ?? []) {
-        for (let y = y0; y <= y1; y++) for (let x = x0; x <= x1; x++) out.set(x, y, 0);
+}
+
+// The corner that the place search's target takes its inside from stays background.
+function clearCorners(pic) {
+    for (const [x0, y0, x1, y1] of pic.layout.clear ?? []) {
+        for (let y = y0; y <= y1; y++) for (let x = x0; x <= x1; x++) pic.out.set(x, y, 0);
     }
+}
+
+// Draws the picture; returns the canvas of colour values, the surface classes, the
+// positions of the pixels, the land it had to add (pixel count per row id), the pixels the
+// borders cover and those the locators' circles took from them, and the circles' pixels.
+export function renderPicture(fit, geo, recipe) {
+    const layout = fit.layout;
+    const {cls, pos, landShare} = classify(fit, geo);
+    const natural = new Uint8Array(cls.px);
+    const pic = {
+        fit, layout, colours: layout.colours, width: layout.width, cls, pos, out: new Canvas(layout.width, 200),
+        painted: (p) => Boolean((layout.painted_discs ?? {})[p.id] || fit.painted?.has(p.id)),
+    };
+    markLocatorDiscs(pic);
+    cutStraits(pic, recipe);
+    countAddedLand(pic, natural);
+    paintSurfaces(pic);
+    drawBorders(pic, geo);
+    drawLakeEdges(pic, geo);
+    drawRivers(pic, geo);
+    joinRivers(pic, recipe);
+    clearCorners(pic);
+    const {out, addedLand, addedTotal, borderMask, borderCut, clearPatch} = pic;
     return {canvas: out, cls, pos, landShare, addedLand, addedTotal, borderMask, borderCut, clearPatch};
 }
