@@ -162,6 +162,26 @@ for shot in "$HOME"/Imagens/*.png; do
   [[ $size == 1280x960 ]] || fail "screenshot of $size"
   echo "screenshot $(basename "$shot"): $size, $(stat -c %s "$shot") bytes"
 done
+# In full screen, where no title is seen, F12's result shows over the picture for a few
+# seconds; the screenshot itself is of the display alone.
+notice_pixels() {  # pixels of the notice's box colour in the picture $1
+  convert "$1" -format %c histogram:info:- | awk '/#101850/ {n += $1} END {print n + 0}'
+}
+xdotool key --window "$win" F11
+wait_for 5 geometry_is 1024x768 || fail "F11 did not fill the screen"
+settled
+xdotool key --window "$win" F12
+wait_for 2 pictures_are 3 || fail "no screenshot in full screen"
+sleep 0.3
+import -window root "$out/notice-fullscreen.png"
+seen=$(notice_pixels "$out/notice-fullscreen.png")
+echo "full screen after F12: $seen pixels of the notice on the screen"
+(( seen > 2000 )) || fail "no notice over the picture after F12 in full screen"
+for shot in "$HOME"/Imagens/*.png; do
+  (( $(notice_pixels "$shot") == 0 )) || fail "the notice went into the screenshot $shot"
+done
+xdotool key --window "$win" F11
+wait_for 5 geometry_is "${w}x${h}" || fail "the window did not come back from full screen"
 # A pictures folder that cannot be made: a message in the title and nothing else.
 # shellcheck disable=SC2016  # as above
 echo 'XDG_PICTURES_DIR="$HOME/Imagens/ondefica-*.png/x"' >"$XDG_CONFIG_HOME/user-dirs.dirs"

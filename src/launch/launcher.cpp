@@ -150,8 +150,7 @@ int run_window(const HostOptions& options) {
     settings.mute = options.mute;
     settings.volume = options.volume;
     settings.title = tr("Onde Fica? - an atlas of the world's places");
-    settings.screenshot_saved = tr("screenshot saved as %s");
-    settings.screenshot_refused = tr("no screenshot: cannot write in %s");
+    settings.translate = say;
     bool loaded = false;
     auto host = load_window(settings, loaded, error);
     if (!loaded) {
@@ -167,7 +166,11 @@ int run_window(const HostOptions& options) {
                 .c_str());
         return 1;
     }
+    // What the rooms tell the user (a failed print) is shown on the picture too.
+    Host* shown = host.get();
+    set_listener([shown](const std::string& text) { shown->notice(text); });
     const auto run = run_in_host(std::move(host), std::move(*parts));
+    set_listener(nullptr);
     return run->exited ? run->exit_status : 0;
 #else
     (void)options;

@@ -2,6 +2,8 @@
 // its speaker and keep its time.
 #pragma once
 
+#include <string>
+
 #include "machine/emulated_time.h"
 #include "machine/screen.h"
 #include "machine/sound.h"
@@ -25,6 +27,9 @@ class Host {
     virtual SoundSink* speaker() { return nullptr; }
     // The program has ended with this screen on show.
     virtual void program_ended(const Screen&) {}
+    // A message for the user (a failed print, say), in their language: a host that shows
+    // the picture shows it there for a while too; it has gone to standard error already.
+    virtual void notice(const std::string&) {}
 };
 
 // A host that shows nothing and hands over no keys, for tools and tests that drive the

@@ -52,7 +52,12 @@ std::string escaped(const std::string& text) {
 
 namespace {
 Translator current_translator = nullptr;
+std::function<void(const std::string&)> current_listener;
 }  // namespace
+
+void set_listener(std::function<void(const std::string&)> listener) {
+    current_listener = std::move(listener);
+}
 
 void set_translator(Translator translator) {
     current_translator = translator;
@@ -63,7 +68,9 @@ std::string translated(const Message& message) {
 }
 
 void tell(const Message& message) {
-    std::fprintf(stderr, "ondefica: %s\n", translated(message).c_str());
+    const std::string text = translated(message);
+    std::fprintf(stderr, "ondefica: %s\n", text.c_str());
+    if (current_listener) current_listener(text);
 }
 
 bool looks_like_text(const std::string& bytes) {

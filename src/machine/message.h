@@ -3,6 +3,7 @@
 // language (the launcher, through the message catalogue).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,8 +46,12 @@ void set_translator(Translator translator);
 // The message in the user's language.
 std::string translated(const Message& message);
 
-// Tells the user on standard error, as "ondefica: " and the message in their language.
+// Tells the user on standard error, as "ondefica: " and the message in their language, and
+// hands it to the listener, if one is set (the host that shows the picture).
 void tell(const Message& message);
+
+// Who else is told what `tell` says (nothing: nobody), as text in the user's language.
+void set_listener(std::function<void(const std::string&)> listener);
 
 // Whether the bytes are UTF-8 without a NUL: text a person wrote (perhaps with a stray
 // control byte), not some other file.

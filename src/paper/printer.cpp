@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "machine/message.h"
+
 namespace ondefica {
 
 // ---- whole pages
@@ -41,8 +43,8 @@ void PageDestination::print_abandoned() {
 
 void PageDestination::delivery_failed(const std::string& reason) {
     // The program only learns that the printer is not on line; the reason goes to the
-    // terminal.
-    std::fprintf(stderr, "ondefica: the print was lost: %s\n", reason.c_str());
+    // terminal and to the picture.
+    tell(Message(N_("the print was lost: %s"), reason));
     failed_ = true;
 }
 

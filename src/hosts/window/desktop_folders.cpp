@@ -68,7 +68,7 @@ std::optional<std::string> pictures_folder() {
 }
 
 std::optional<std::string> create_new_file(const std::string& folder, const std::string& stem,
-                                           const std::string& extension, std::string& error) {
+                                           const std::string& extension, Message& error) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     for (int n = 1; n < 10000; ++n) {
@@ -80,11 +80,11 @@ std::optional<std::string> create_new_file(const std::string& folder, const std:
             return path;
         }
         if (errno != EEXIST) {
-            error = "cannot write in " + folder + ": " + std::strerror(errno);
+            error = Message(N_("cannot write in %s: %s"), folder, std::strerror(errno));
             return std::nullopt;
         }
     }
-    error = "cannot write in " + folder + ": too many files of that name";
+    error = Message(N_("cannot write in %s: there are too many files of that name"), folder);
     return std::nullopt;
 }
 

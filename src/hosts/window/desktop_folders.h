@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "machine/message.h"
+
 namespace ondefica {
 
 // The program's state folder: $XDG_STATE_HOME/ondefica, else ~/.local/state/ondefica
@@ -19,7 +21,7 @@ std::optional<std::string> pictures_folder();
 // or `stem`-2, -3 ... when that name is taken: never an earlier file. The path, or
 // nothing with the reason in `error`; the file is left empty, open for nobody.
 std::optional<std::string> create_new_file(const std::string& folder, const std::string& stem,
-                                           const std::string& extension, std::string& error);
+                                           const std::string& extension, Message& error);
 
 // The window's place kept between runs.
 struct WindowPlace {

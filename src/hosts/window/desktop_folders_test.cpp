@@ -84,11 +84,11 @@ TEST(DesktopFolders, PicturesFolderAsTheUserDirsFileNamesIt) {
 TEST(DesktopFolders, NewFilesNeverReplaceEarlierOnes) {
     TempFolder folder("new-files");
     const std::string pictures = folder.file("Imagens");  // made when missing
-    std::string error;
+    Message error;
     const auto first = create_new_file(pictures, "shot", ".png", error);
     const auto second = create_new_file(pictures, "shot", ".png", error);
     const auto third = create_new_file(pictures, "shot", ".png", error);
-    ASSERT_TRUE(first && second && third) << error;
+    ASSERT_TRUE(first && second && third) << english(error);
     EXPECT_EQ(*first, pictures + "/shot.png");
     EXPECT_EQ(*second, pictures + "/shot-2.png");
     EXPECT_EQ(*third, pictures + "/shot-3.png");
@@ -97,7 +97,8 @@ TEST(DesktopFolders, NewFilesNeverReplaceEarlierOnes) {
     ASSERT_TRUE(folder.write("plain-file", "x"));
     const std::string locked = folder.file("plain-file") + "/Imagens";
     EXPECT_FALSE(create_new_file(locked, "shot", ".png", error));
-    EXPECT_NE(error.find("cannot write in " + locked), std::string::npos) << error;
+    EXPECT_NE(english(error).find("cannot write in " + locked), std::string::npos)
+        << english(error);
 }
 
 TEST(DesktopFolders, WindowPlaceReadsBackAndRefusesDamage) {

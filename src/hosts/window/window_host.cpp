@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,7 @@
 #include "machine/cp860.h"
 #include "machine/devices.h"
 #include "machine/display_image.h"
+#include "machine/message.h"
 #include "machine/pc_keys.h"
 #include "machine/screen.h"
 
@@ -73,13 +75,6 @@ std::string shown_path(const std::string& path) {
     return path;
 }
 
-// A message with the path in place of its %s.
-std::string with_path(std::string message, const std::string& path) {
-    const auto at = message.find("%s");
-    if (at != std::string::npos) message.replace(at, 2, path);
-    return message;
-}
-
 class WindowHost final : public Host {
   public:
     explicit WindowHost(const WindowSettings& options)
@@ -100,6 +95,7 @@ class WindowHost final : public Host {
     }
 
     bool open(std::string& error) {
+        if (options_.translate) set_translator(options_.translate);
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // An off-screen driver shows nobody anything: only when asked for by name.
         const char* asked = std::getenv("SDL_VIDEODRIVER");
@@ -111,7 +107,8 @@ class WindowHost final : public Host {
                      !(asked && SDL_strcasecmp(asked, driver.c_str()) == 0));
         });
         if (!shown) {
-            error = driver.empty() && asked ? SDL_GetError() : "no X11 or Wayland display";
+            error = driver.empty() && asked ? SDL_GetError()
+                                            : translated(Message(N_("no X11 or Wayland display")));
             return false;
         }
         if (const auto folder = state_folder()) placement_.keep_in(*folder + "/window");
@@ -161,9 +158,22 @@ class WindowHost final : public Host {
             const bool opened = quietly("SDL_AUDIODRIVER", [this] {
                 return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && speaker_->open();
             });
-            if (!opened) speaker_.reset();  // no audio device: silent, timing kept
+            if (!opened) {
+                // No sound device: the program goes on silent, timing kept, and says so once.
+                speaker_.reset();
+                const char* driver = std::getenv("SDL_AUDIODRIVER");
+                const Message said =
+                    driver && *driver
+                        ? Message(N_("no sound device (SDL_AUDIODRIVER=%s): the program goes on "
+                                     "without sound"),
+                                  driver)
+                        : Message(N_("no sound device: the program goes on without sound"));
+                tell(said);
+                silent_notice_ = translated(said);
+            }
         }
         start_ = Clock::now();
+        if (!silent_notice_.empty()) notify(silent_notice_);
         return true;
     }
 
@@ -206,7 +216,7 @@ class WindowHost final : public Host {
                 while (SDL_PollEvent(&e)) handle(e, screen, devices);
                 if (presentation_.window_has_changed()) present(screen, false);
             }
-            end_title_message(real);
+            end_title_message(real, screen);
         }
         // What lies under the mouse may have changed with the picture.
         if (shape_due_) {
@@ -217,6 +227,8 @@ class WindowHost final : public Host {
 
     void program_ended(const Screen& screen) override { present(screen, true); }
 
+    void notice(const std::string& text) override { notify(text); }
+
   private:
     using Clock = std::chrono::steady_clock;
 
@@ -226,7 +238,7 @@ class WindowHost final : public Host {
     void wait_until(Micros due, const Screen& screen, Devices& devices) {
         for (;;) {
             Micros real = real_micros();
-            end_title_message(real);
+            end_title_message(real, screen);
             if (real >= due) break;
             Micros wait = due - real;
             if (title_until_ != 0) wait = std::min(wait, title_until_ - real);
@@ -257,10 +269,12 @@ class WindowHost final : public Host {
         }
     }
 
-    void end_title_message(Micros real) {
+    void end_title_message(Micros real, const Screen& screen) {
         if (title_until_ != 0 && real >= title_until_) {
             SDL_SetWindowTitle(window_, options_.title.c_str());
             title_until_ = 0;
+            presentation_.clear_notice();
+            present(screen, false);
         }
     }
 
@@ -289,8 +303,11 @@ class WindowHost final : public Host {
                          static_cast<long long>(pacing_.last_now()), rows->first, rows->second);
     }
 
-    void show_in_title(const std::string& text) {
+    // A message for the user for five seconds: in the title and over the picture (where
+    // it is seen in full screen too).
+    void notify(const std::string& text) {
         SDL_SetWindowTitle(window_, (options_.title + " - " + text).c_str());
+        presentation_.set_notice(text);
         title_until_ = real_micros() + 5000000;
     }
 
@@ -299,7 +316,9 @@ class WindowHost final : public Host {
     void screenshot(const Screen& screen) {
         const auto folder = pictures_folder();
         if (!folder) {
-            show_in_title(with_path(options_.screenshot_refused, "~"));
+            notify(
+                translated(Message(N_("no screenshot: HOME is not set, so there is no "
+                                      "pictures folder"))));
             return;
         }
         const auto t = std::time(nullptr);
@@ -307,10 +326,10 @@ class WindowHost final : public Host {
         localtime_r(&t, &tm);
         char stem[64];
         std::strftime(stem, sizeof stem, "ondefica-%Y-%m-%d-%H%M%S", &tm);
-        std::string error;
+        Message error;
         const auto path = create_new_file(*folder, stem, ".png", error);
         if (!path) {
-            show_in_title(with_path(options_.screenshot_refused, shown_path(*folder)));
+            notify(translated(Message(N_("no screenshot: %s"), translated(error))));
             return;
         }
         const std::vector<std::uint32_t> pixels =
@@ -319,13 +338,16 @@ class WindowHost final : public Host {
         scaler.configure({screen.width(), 200}, screenshot_size,
                          options_.scaling == Scaling::smooth ? Scaling::smooth : Scaling::sharp);
         RgbImage image{screenshot_size.width, screenshot_size.height, scaler.scaled(pixels)};
+        errno = 0;
         if (!write_png(*path, image)) {
+            const int why = errno;
             std::error_code ec;
             std::filesystem::remove(*path, ec);
-            show_in_title(with_path(options_.screenshot_refused, shown_path(*folder)));
+            notify(translated(Message(N_("no screenshot: cannot write %s: %s"), shown_path(*path),
+                                      why ? std::strerror(why) : "?")));
             return;
         }
-        show_in_title(with_path(options_.screenshot_saved, shown_path(*path)));
+        notify(translated(Message(N_("screenshot saved as %s"), shown_path(*path))));
     }
 
     void toggle_fullscreen() {
@@ -415,7 +437,8 @@ class WindowHost final : public Host {
     WindowPlacement placement_;
     Presentation presentation_;
     Pacing pacing_;
-    Micros title_until_ = 0;  // a message in the title until then
+    Micros title_until_ = 0;     // a message in the title and over the picture until then
+    std::string silent_notice_;  // no sound device: told once the window shows
     std::unique_ptr<Speaker> speaker_;
     Clock::time_point start_;
     Micros last_events_ = 0;

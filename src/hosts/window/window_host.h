@@ -7,6 +7,7 @@
 
 #include "hosts/scaling/scaling.h"
 #include "machine/host.h"
+#include "machine/message.h"
 
 namespace ondefica {
 
@@ -18,9 +19,8 @@ struct WindowSettings {
     bool mute = false;
     int volume = 50;  // the speaker's loudness, 0 to 100
     std::string title = "Onde Fica?";
-    // The words the window shows in its title, in the user's language (%s: a path).
-    std::string screenshot_saved = "screenshot saved as %s";
-    std::string screenshot_refused = "no screenshot: cannot write in %s";
+    // How the window's messages are put in the user's language (nothing: English).
+    Translator translate = nullptr;
 };
 
 // The window host, or nothing (with the reason in `error`) when no display is available.

@@ -8,6 +8,7 @@
 
 #include "hosts/scaling/scaling.h"
 #include "hosts/window/desktop_folders.h"
+#include "machine/message.h"
 
 namespace ondefica {
 
@@ -157,8 +158,7 @@ void WindowPlacement::save(SDL_Window* window) {
     // Kept once, at the end of the run: a folder that cannot take it is said then.
     if (!write_window_place(place_file_, {windowed_.x - frame_left_, windowed_.y - frame_top_,
                                           windowed_.w, windowed_.h, full}))
-        std::fprintf(stderr, "ondefica: the window's size and place cannot be kept in %s\n",
-                     place_file_.c_str());
+        tell(Message(N_("the window's size and place cannot be kept in %s"), place_file_));
 }
 
 }  // namespace ondefica

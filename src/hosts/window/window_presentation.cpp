@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 
+#include "machine/cp860.h"
 #include "machine/display_image.h"
+#include "machine/font.h"
 
 namespace ondefica {
 
@@ -37,6 +39,67 @@ std::vector<std::pair<int, int>> changed_spans(const std::array<bool, display_ro
 }
 
 }  // namespace
+
+void Presentation::set_notice(const std::string& text) {
+    const Cp860Conversion c = utf8_to_cp860(text);
+    notice_.clear();
+    // What the display's font has no glyph for is shown as a question mark.
+    for (const char ch : c.bytes) notice_ += static_cast<std::uint8_t>(ch) < 32 ? '?' : ch;
+    if (notice_.empty() && !text.empty()) notice_.push_back('?');
+    window_changed_ = true;
+}
+
+void Presentation::clear_notice() {
+    if (notice_.empty()) return;
+    notice_.clear();
+    window_changed_ = true;
+}
+
+SDL_Rect Presentation::draw_notice(SDL_Surface* surface, const SDL_Rect& picture) const {
+    // Glyphs of 8x8 font pixels, each a square of `px` window pixels, on a dark box at the
+    // picture's foot, in lines no wider than the picture.
+    const int px = std::max(1, picture.h / 300);
+    const int margin = 4 * px, char_w = 8 * px, line_h = 10 * px;
+    const int per_line = std::max(1, (picture.w - 4 * margin) / char_w);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < notice_.size();) {
+        std::size_t end = std::min(notice_.size(), at + static_cast<std::size_t>(per_line));
+        if (end < notice_.size()) {
+            const auto space = notice_.rfind(' ', end);
+            if (space != std::string::npos && space > at) end = space;
+        }
+        lines.push_back(notice_.substr(at, end - at));
+        at = end;
+        while (at < notice_.size() && notice_[at] == ' ') ++at;
+    }
+    std::size_t widest = 0;
+    for (const std::string& line : lines) widest = std::max(widest, line.size());
+    SDL_Rect box{picture.x + margin, 0, static_cast<int>(widest) * char_w + 2 * margin,
+                 static_cast<int>(lines.size()) * line_h + 2 * margin - 2 * px};
+    box.y = picture.y + picture.h - margin - box.h;
+    const SDL_PixelFormat* f = surface->format;
+    SDL_FillRect(surface, &box, SDL_MapRGB(f, 0x10, 0x18, 0x50));
+    const SDL_Rect edges[] = {{box.x, box.y, box.w, px},
+                              {box.x, box.y + box.h - px, box.w, px},
+                              {box.x, box.y, px, box.h},
+                              {box.x + box.w - px, box.y, px, box.h}};
+    for (const SDL_Rect& e : edges) SDL_FillRect(surface, &e, SDL_MapRGB(f, 0xFF, 0xFF, 0x55));
+    const Uint32 ink = SDL_MapRGB(f, 0xFF, 0xFF, 0xFF);
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        const int top = box.y + margin + static_cast<int>(l) * line_h;
+        for (std::size_t c = 0; c < lines[l].size(); ++c) {
+            const Glyph& g = font_cp860[static_cast<std::uint8_t>(lines[l][c])];
+            const int left = box.x + margin + static_cast<int>(c) * char_w;
+            for (int row = 0; row < 8; ++row)
+                for (int col = 0; col < 8; ++col)
+                    if (g[static_cast<std::size_t>(row)] & (0x80 >> col)) {
+                        SDL_Rect dot{left + col * px, top + row * px, px, px};
+                        SDL_FillRect(surface, &dot, ink);
+                    }
+        }
+    }
+    return box;
+}
 
 std::optional<std::pair<int, int>> Presentation::present(SDL_Window* window, const Screen& screen,
                                                          bool force, Micros real) {
@@ -76,7 +139,11 @@ std::optional<std::pair<int, int>> Presentation::present(SDL_Window* window, con
     const Frame frame{source, picture, (surface->w - picture.width) / 2,
                       (surface->h - picture.height) / 2};
     scale_band(surface, frame, band);
-    send_band(window, surface, frame, band);
+    // The notice over the picture, drawn again where the picture was.
+    std::optional<SDL_Rect> notice;
+    if (!notice_.empty())
+        notice = draw_notice(surface, {frame.left, frame.top, picture.width, picture.height});
+    send_band(window, surface, frame, band, notice);
     return std::pair{band.first_row, band.end_row};
 }
 
@@ -112,7 +179,7 @@ void Presentation::scale_band(SDL_Surface* surface, const Frame& frame, const Ba
 }
 
 void Presentation::send_band(SDL_Window* window, SDL_Surface* surface, const Frame& frame,
-                             const Band& band) const {
+                             const Band& band, const std::optional<SDL_Rect>& notice) const {
     // Only the part of the window that the changed rows and columns reach goes to the
     // display.
     const auto& spans = band.spans;
@@ -136,6 +203,7 @@ void Presentation::send_band(SDL_Window* window, SDL_Surface* surface, const Fra
         const int rx1 = std::min(surface->w, frame.left + tx1 + 1);
         if (rx0 < rx1) rects.push_back({rx0, y0, rx1 - rx0, y1 - y0});
     }
+    if (notice) rects.push_back(*notice);
     if (!rects.empty())
         SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
 }

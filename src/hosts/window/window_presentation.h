@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -90,6 +91,13 @@ class Presentation {
     void window_changed() { window_changed_ = true; }
     bool window_has_changed() const { return window_changed_; }
 
+    // A notice for the user (UTF-8), drawn by the window over the picture's foot in the
+    // display's own font until it is cleared: never into the display's memory, and seen in
+    // full screen too.
+    void set_notice(const std::string& text);
+    void clear_notice();
+    bool has_notice() const { return !notice_.empty(); }
+
     // Shows what changed on the display since the last frame (`force`: all of it) at real
     // time `real`: the rows drawn (first, end), or nothing when none was.
     std::optional<std::pair<int, int>> present(SDL_Window* window, const Screen& screen, bool force,
@@ -109,11 +117,14 @@ class Presentation {
     };
     // The band scaled onto the surface.
     void scale_band(SDL_Surface* surface, const Frame& frame, const Band& band);
-    // The part of the surface the band reaches sent to the display.
-    void send_band(SDL_Window* window, SDL_Surface* surface, const Frame& frame,
-                   const Band& band) const;
+    // The part of the surface the band reaches sent to the display, and the notice's box.
+    void send_band(SDL_Window* window, SDL_Surface* surface, const Frame& frame, const Band& band,
+                   const std::optional<SDL_Rect>& notice) const;
+    // Draws the notice over the picture at `picture` on the surface; where it went.
+    SDL_Rect draw_notice(SDL_Surface* surface, const SDL_Rect& picture) const;
 
     Scaling scaling_;
+    std::string notice_;  // code page 860 bytes; empty: none
     PictureScaler scaler_;
     std::vector<std::uint32_t> pixels_;  // the display, one pixel a display pixel
     std::vector<std::uint32_t> scaled_;  // for a window surface of another layout
