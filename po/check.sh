@@ -12,9 +12,8 @@ status=0
 
 # A text given to an error, a reason or standard error is a message to the user: one with
 # words in it must be marked where it is written. The machine speaks to the user only
-# through the emulated display (its other texts are diagnostics for the tests); the paper
-# and the window host are still to be marked.
-mapfile -t rooms < <(printf '%s\n' "${sources[@]}" | grep -vE '^src/(machine|paper|hosts/window)/')
+# through the emulated display (its other texts are diagnostics for the tests).
+mapfile -t rooms < <(printf '%s\n' "${sources[@]}" | grep -vE '^src/machine/')
 unmarked=$(grep -nHE '(\b(error|reason|failure|why)\s*\+?=[^=]|stderr|std::cerr|Message\()' \
   "${rooms[@]}" | grep -vE '\b(tr|N_)\(' | sed -E 's/"ondefica: %s\\n"//g' |
   grep -E '"[^"]*[A-Za-z]{3,}[^"]*"' || true)

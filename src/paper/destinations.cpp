@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "machine/message.h"
 #include "paper/pdf_printer.h"
 
 extern char** environ;
@@ -116,7 +117,7 @@ bool PdfDestination::deliver(const DotMatrixPrinter& paper, std::string& error) 
         const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) {
-            error = "cannot make " + file + ": " + std::strerror(errno);
+            error = translated(Message(N_("cannot make %s: %s"), file, std::strerror(errno)));
             return false;
         }
         if (!write_printed_pdf_to(paper, fd, file, error)) {
@@ -127,7 +128,8 @@ bool PdfDestination::deliver(const DotMatrixPrinter& paper, std::string& error) 
         written_.push_back(file);
         return true;
     }
-    error = "no free file name after " + numbered_path(path_, next_number_ - tries);
+    error = translated(
+        Message(N_("no free file name after %s"), numbered_path(path_, next_number_ - tries)));
     return false;
 }
 
@@ -290,8 +292,8 @@ LpDestination::~LpDestination() {
     // Nothing waits for lp: a job still running goes on on its own and takes its file
     // with it.
     if (!jobs_.empty())
-        std::fprintf(stderr, "ondefica: %zu print(s) still going to %s; not waited for\n",
-                     jobs_.size(), commands_.lp.c_str());
+        tell(Message(N_("prints still going to %s, not waited for: %s"), commands_.lp,
+                     std::to_string(jobs_.size())));
 }
 
 bool LpDestination::can_start() {
@@ -308,19 +310,19 @@ bool LpDestination::can_start() {
 bool LpDestination::deliver(const DotMatrixPrinter& paper, std::string& error) {
     const std::string program = find_program(commands_.lp);
     if (program.empty()) {
-        error = "there is no " + commands_.lp + " command";
+        error = translated(Message(N_("there is no %s command"), commands_.lp));
         return false;
     }
     std::error_code ec;
     const fs::path folder = fs::temp_directory_path(ec);
     if (ec) {
-        error = "no folder for temporary files";
+        error = translated(Message(N_("no folder for temporary files")));
         return false;
     }
     std::string file = (folder / "ondefica-print-XXXXXX.pdf").string();
     const int fd = mkstemps(file.data(), 4);
     if (fd < 0) {
-        error = "cannot make a temporary file in " + folder.string();
+        error = translated(Message(N_("cannot make a temporary file in %s"), folder.string()));
         return false;
     }
     if (!write_printed_pdf_to(paper, fd, file, error)) {
@@ -333,7 +335,7 @@ bool LpDestination::deliver(const DotMatrixPrinter& paper, std::string& error) {
     const pid_t pid = start_program(program, args, environment(false), -1, file);
     if (pid < 0) {
         std::remove(file.c_str());
-        error = "cannot run " + program;
+        error = translated(Message(N_("cannot run %s"), program));
         return false;
     }
     jobs_.push_back({pid, ++prints_});
@@ -365,9 +367,8 @@ void LpDestination::delivery_given_up(Micros waited) {
     for (Job& job : jobs_) {
         if (job.given_up) continue;
         job.given_up = true;
-        std::fprintf(stderr,
-                     "ondefica: print %d was not delivered: %s had not finished after %lld s\n",
-                     job.print, commands_.lp.c_str(), static_cast<long long>(waited / 1000000));
+        tell(Message(N_("print %s was not delivered: %s had not finished after %s s"),
+                     std::to_string(job.print), commands_.lp, std::to_string(waited / 1000000)));
     }
 }
 
@@ -376,13 +377,15 @@ void LpDestination::job_done(const Job& job, int status) {
     const bool accepted = status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (job.given_up) {
         // Already told as not delivered: only what became of it, against its own number.
-        std::fprintf(stderr, "ondefica: print %d, told as not delivered, was %s by %s after all\n",
-                     job.print, accepted ? "accepted" : "refused", commands_.lp.c_str());
+        tell(accepted ? Message(N_("print %s, told as not delivered, was accepted by %s after all"),
+                                std::to_string(job.print), commands_.lp)
+                      : Message(N_("print %s, told as not delivered, was refused by %s after all"),
+                                std::to_string(job.print), commands_.lp));
         return;
     }
     if (!accepted)
-        delivery_failed("print " + std::to_string(job.print) + ": " + commands_.lp +
-                        " did not accept it");
+        delivery_failed(translated(Message(N_("print %s: %s did not accept it"),
+                                           std::to_string(job.print), commands_.lp)));
 }
 
 // ---- choosing
@@ -393,12 +396,12 @@ namespace {
 bool file_can_be_made(const std::string& path, std::string& error) {
     std::error_code ec;
     if (path.back() == '/' || fs::is_directory(path, ec)) {
-        error = path + " is a folder, not a file";
+        error = translated(Message(N_("%s is a folder, not a file"), path));
         return false;
     }
     const fs::path folder = fs::path(path).parent_path();
     if (!folder.empty() && !fs::is_directory(folder, ec)) {
-        error = "there is no folder " + folder.string();
+        error = translated(Message(N_("there is no folder %s"), folder.string()));
         return false;
     }
     return true;
@@ -416,13 +419,14 @@ std::unique_ptr<PrintDestination> printer_destination(const std::string& setting
     }
     if (setting == "lp" || starts("lp:")) {
         if (host == PrinterHost::headless) {
-            error =
-                "the headless host does not print on a system printer: use pdf:PATH or raw:PATH";
+            error = translated(
+                Message(N_("the headless host does not print on a system printer: use pdf:PATH or "
+                           "raw:PATH")));
             return nullptr;
         }
         const std::string queue = setting == "lp" ? "" : after("lp:");
         if (setting != "lp" && queue.empty()) {
-            error = "no printer named after lp:";
+            error = translated(Message(N_("no printer named after lp:")));
             return nullptr;
         }
         return std::make_unique<LpDestination>(queue, false);
@@ -430,7 +434,7 @@ std::unique_ptr<PrintDestination> printer_destination(const std::string& setting
     if (starts("pdf:")) {
         const std::string path = after("pdf:");
         if (path.empty()) {
-            error = "no file named after pdf:";
+            error = translated(Message(N_("no file named after pdf:")));
             return nullptr;
         }
         if (!file_can_be_made(path, error)) return nullptr;
@@ -439,14 +443,15 @@ std::unique_ptr<PrintDestination> printer_destination(const std::string& setting
         std::error_code ec;
         const auto kind = fs::status(path, ec).type();
         if (kind != fs::file_type::not_found && kind != fs::file_type::regular) {
-            error = path + " is not a file: a PDF's name must be a file's or a new one";
+            error = translated(
+                Message(N_("%s is not a file: a PDF's name must be a file's or a new one"), path));
             return nullptr;
         }
         return std::make_unique<PdfDestination>(path);
     }
     const std::string path = starts("raw:") ? after("raw:") : setting;
     if (path.empty()) {
-        error = "no file named after raw:";
+        error = translated(Message(N_("no file named after raw:")));
         return nullptr;
     }
     // A device or a FIFO that is there is taken as it is: a printer may be switched on later.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "machine/cp860.h"
+#include "machine/message.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ONDEFICA_LEAK_CHECKED 1
@@ -141,8 +142,8 @@ bool write_printed_pdf_to(const DotMatrixPrinter& paper, int fd, const std::stri
     cairo_surface_t* surface =
         cairo_pdf_surface_create_for_stream(write_out, &out, paper_width_pt, paper_height_pt);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        error =
-            "cannot write " + path + ": " + cairo_status_to_string(cairo_surface_status(surface));
+        error = translated(Message(N_("cannot write %s: %s"), path,
+                                   cairo_status_to_string(cairo_surface_status(surface))));
         cairo_surface_destroy(surface);
         close(fd);
         return false;
@@ -193,11 +194,13 @@ bool write_printed_pdf_to(const DotMatrixPrinter& paper, int fd, const std::stri
     cairo_surface_destroy(surface);
     const int closed = close(fd) == 0 ? 0 : errno;
     if (out.error != 0 || closed != 0) {
-        error = "cannot write " + path + ": " + std::strerror(out.error != 0 ? out.error : closed);
+        error = translated(Message(N_("cannot write %s: %s"), path,
+                                   std::strerror(out.error != 0 ? out.error : closed)));
         return false;
     }
     if (status != CAIRO_STATUS_SUCCESS) {
-        error = "cannot write " + path + ": " + cairo_status_to_string(status);
+        error =
+            translated(Message(N_("cannot write %s: %s"), path, cairo_status_to_string(status)));
         return false;
     }
     return true;
