@@ -35,10 +35,10 @@ export function loadGeography(recipe, workDir) {
     const lakes = keepLakes(allLakes, recipe.lakes.map(([name, lat, lon]) => [lon, lat, name]));
     const then = readBorders(bordersFile);
     const borders = borderLines(then);
-    const lines = riverLines(recipe.river_levels, detail);
+    const lines = riverLines(recipe.river_levels, detail, workDir);
     const rivers = new Map();
     for (const [name, r] of Object.entries(recipe.rivers)) rivers.set(name, selectRiver(lines, r.course, r.buffer));
-    return {land, lakes, shores: lakeShores(lakes, land, detail), borders, rivers, stateAt: states1987(then)};
+    return {land, lakes, shores: lakeShores(lakes, land, detail, workDir), borders, rivers, stateAt: states1987(then)};
 }
 
 function debugPreview(fit, canvas) {

@@ -154,8 +154,9 @@ export function readBorders(file) {
     return {stateOf, lines: data.lines};
 }
 
-function gmt(args, options = {}) {
-    return execFileSync('gmt', args, {maxBuffer: 1 << 30, ...options});
+// Runs gmt in the work folder, where it leaves its history file.
+function gmt(args, workDir) {
+    return execFileSync('gmt', args, {maxBuffer: 1 << 30, cwd: workDir});
 }
 
 // Lakes of the shoreline database: 1 inside a lake, 0 elsewhere (islands in lakes are
@@ -163,8 +164,8 @@ function gmt(args, options = {}) {
 export function lakeGrid(res, workDir, detail = 'l') {
     const file = path.join(workDir, 'lakes.nc');
     const minutes = res * 60;
-    gmt(['grdlandmask', '-R-180/180/-90/90', `-I${minutes}m`, `-D${detail}`, '-N0/0/1/0/1', '-r', `-G${file}`]);
-    const bytes = gmt(['grd2xyz', file, '-ZTLc']);
+    gmt(['grdlandmask', '-R-180/180/-90/90', `-I${minutes}m`, `-D${detail}`, '-N0/0/1/0/1', '-r', `-G${file}`], workDir);
+    const bytes = gmt(['grd2xyz', file, '-ZTLc'], workDir);
     const grid = new Grid(res);
     if (bytes.length !== grid.cells.length) throw new Error(`lake grid: ${bytes.length} bytes, expected ${grid.cells.length}`);
     grid.cells.set(bytes);
@@ -215,8 +216,8 @@ function parseLines(text) {
 // lakes (Tanganyika, Malawi, Baikal) whole at small scales.
 // Lakes that the land data leaves as water (the Caspian Sea) are drawn as sea, with a
 // coast, and get no shore line.
-export function lakeShores(kept, land, detail = 'l') {
-    const pieces = parseLines(gmt(['coast', '-R-180/180/-90/90', `-D${detail}`, '-M', '-W', '-A0/2/2+l']).toString('utf8'));
+export function lakeShores(kept, land, detail, workDir) {
+    const pieces = parseLines(gmt(['coast', '-R-180/180/-90/90', `-D${detail}`, '-M', '-W', '-A0/2/2+l'], workDir).toString('utf8'));
     const near = (grid, lon, lat, want) => {
         for (const dl of [-1, 0, 1]) for (const dp of [-1, 0, 1]) if (Boolean(grid.at(lon + dl * grid.res, lat + dp * grid.res)) === want) return true;
         return false;
@@ -231,9 +232,9 @@ export function lakeShores(kept, land, detail = 'l') {
 // River lines of the given levels (1 = major rivers), each a list of [lon, lat], and the
 // shores of the database's river-lakes (the stretches where a wide river such as the
 // Amazon is drawn with two banks instead of a centre line).
-export function riverLines(levels, detail = 'l') {
-    const rivers = parseLines(gmt(['coast', '-R-180/180/-90/90', `-D${detail}`, '-M', ...levels.map((l) => `-I${l}`)]).toString('utf8'));
-    const banks = parseLines(gmt(['coast', '-R-180/180/-90/90', `-D${detail}`, '-M', '-W', '-A0/2/2+r']).toString('utf8'));
+export function riverLines(levels, detail, workDir) {
+    const rivers = parseLines(gmt(['coast', '-R-180/180/-90/90', `-D${detail}`, '-M', ...levels.map((l) => `-I${l}`)], workDir).toString('utf8'));
+    const banks = parseLines(gmt(['coast', '-R-180/180/-90/90', `-D${detail}`, '-M', '-W', '-A0/2/2+r'], workDir).toString('utf8'));
     return [...rivers, ...banks];
 }
 
