@@ -60,6 +60,13 @@ for row in "${cases[@]}"; do
   grep -qF -- "$says" "$work/stderr.txt" ||
     fail "$damage: the problem is not named: $(head -c 300 "$work/stderr.txt")"
   (( $(wc -l <"$work/stderr.txt") <= 11 )) || fail "$damage: more than 11 lines of messages"
+  # Started from a menu nobody sees standard error: the window says it too, for a while.
+  for _ in $(seq 40); do
+    xprop -id "$win" _NET_WM_NAME | grep -qF "ondefica.conf" && break
+    sleep 0.05
+  done
+  xprop -id "$win" _NET_WM_NAME | grep -qF "ondefica.conf" ||
+    fail "$damage: the window does not name the settings file: $(xprop -id "$win" _NET_WM_NAME)"
   grep -q $'\e' "$work/stderr.txt" && fail "$damage: a control byte reached the terminal"
   if [[ $height != - ]]; then
     got=$(xdotool getwindowgeometry "$win" | awk '/Geometry/ {split($2, s, "x"); print s[2]}')

@@ -134,7 +134,7 @@ std::unique_ptr<Host> load_window(const WindowSettings& settings, bool& loaded,
 }  // namespace
 #endif
 
-int run_window(const HostOptions& options) {
+int run_window(const HostOptions& options, const std::vector<std::string>& problems) {
 #if ONDEFICA_HAVE_WINDOW
     std::string error;
     auto parts = prepare_run(options, PrinterHost::window, error);
@@ -149,7 +149,7 @@ int run_window(const HostOptions& options) {
     settings.fast = options.fast;
     settings.mute = options.mute;
     settings.volume = options.volume;
-    settings.title = tr("Onde Fica? - an atlas of the world's places");
+    settings.title = "Onde Fica?";
     settings.translate = say;
     bool loaded = false;
     auto host = load_window(settings, loaded, error);
@@ -169,11 +169,17 @@ int run_window(const HostOptions& options) {
     // What the rooms tell the user (a failed print) is shown on the picture too.
     Host* shown = host.get();
     set_listener([shown](const std::string& text) { shown->notice(text); });
+    // Started from a menu, nobody reads standard error: the settings' first problem shows.
+    if (problems.size() == 1) shown->notice(problems.front());
+    if (problems.size() > 1)
+        shown->notice(format(tr("%s (and %s more problems in the settings)"), problems.front(),
+                             std::to_string(problems.size() - 1)));
     const auto run = run_in_host(std::move(host), std::move(*parts));
     set_listener(nullptr);
     return run->exited ? run->exit_status : 0;
 #else
     (void)options;
+    (void)problems;
     std::fprintf(stderr, "ondefica: %s\n", tr("this build has no window; use --headless"));
     return 1;
 #endif

@@ -2,6 +2,9 @@
 // the window.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "launch/options.h"
 
 namespace ondefica {
@@ -12,7 +15,8 @@ namespace ondefica {
 int run_headless(const HostOptions& options);
 
 // Runs the program in a window; returns the exit status (1 when no display is available,
-// 2 for a bad option or data folder).
-int run_window(const HostOptions& options);
+// 2 for a bad option or data folder). The settings' `problems` (told on standard error
+// already) are shown in the window as it opens.
+int run_window(const HostOptions& options, const std::vector<std::string>& problems = {});
 
 }  // namespace ondefica

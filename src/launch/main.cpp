@@ -46,5 +46,5 @@ int main(int argc, char** argv) {
     for (const std::string& problem : problems)
         std::fprintf(stderr, "ondefica: %s\n", problem.c_str());
     options = parse_options(args, error, settings);
-    return options ? run_window(*options) : 2;
+    return options ? run_window(*options, problems) : 2;
 }
