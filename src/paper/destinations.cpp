@@ -230,7 +230,8 @@ bool names_a_default_printer(const std::string& answer) {
 
 }  // namespace
 
-DefaultPrinterQuery::DefaultPrinterQuery(const std::string& lpstat) {
+DefaultPrinterQuery::DefaultPrinterQuery(const std::string& lpstat, const std::string& queue)
+    : queue_(queue) {
     const std::string program = find_program(lpstat);
     if (program.empty()) {
         result_ = false;
@@ -241,7 +242,9 @@ DefaultPrinterQuery::DefaultPrinterQuery(const std::string& lpstat) {
         result_ = false;
         return;
     }
-    pid_ = start_program(program, {"-d"}, environment(true), fds[1]);
+    const std::vector<std::string> args =
+        queue.empty() ? std::vector<std::string>{"-d"} : std::vector<std::string>{"-p", queue};
+    pid_ = start_program(program, args, environment(true), fds[1]);
     close(fds[1]);
     fd_ = fds[0];
     if (pid_ < 0) result_ = false;
@@ -275,7 +278,7 @@ std::optional<bool> DefaultPrinterQuery::answer() {
     if (done == 0) return std::nullopt;
     pid_ = -1;
     result_ = done > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-              names_a_default_printer(answer_);
+              (!queue_.empty() || names_a_default_printer(answer_));
     return result_;
 }
 
@@ -285,6 +288,8 @@ LpDestination::LpDestination(std::string queue, bool only_with_default, Commands
       commands_(std::move(commands)) {
     // Asked at once, in the background: the answer is there by the time of a print.
     if (only_with_default_) query_ = std::make_unique<DefaultPrinterQuery>(commands_.lpstat);
+    if (!queue_.empty() && !find_program(commands_.lpstat).empty())
+        queue_query_ = std::make_unique<DefaultPrinterQuery>(commands_.lpstat, queue_);
 }
 
 LpDestination::~LpDestination() {
@@ -298,6 +303,13 @@ LpDestination::~LpDestination() {
 
 bool LpDestination::can_start() {
     if (find_program(commands_.lp).empty()) return false;
+    check_queue();
+    if (queue_unknown_) {
+        // Asked again for the print after this one: the printer may be set up meanwhile.
+        if (!queue_query_)
+            queue_query_ = std::make_unique<DefaultPrinterQuery>(commands_.lpstat, queue_);
+        return false;
+    }
     if (!only_with_default_) return true;
     if (const auto answer = query_->answer()) {
         has_default_ = *answer;
@@ -342,7 +354,21 @@ bool LpDestination::deliver(const DotMatrixPrinter& paper, std::string& error) {
     return true;
 }
 
+void LpDestination::check_queue() {
+    if (!queue_query_) return;
+    const auto known = queue_query_->answer();
+    if (!known) return;
+    queue_query_.reset();
+    queue_unknown_ = !*known;
+    if (*known) return;
+    if (!queue_told_)
+        tell(Message(N_("the system knows no printer %s (lpstat -p %s): prints to it are lost"),
+                     queue_, queue_));
+    queue_told_ = true;
+}
+
 void LpDestination::check_deliveries() {
+    check_queue();
     for (std::size_t i = 0; i < jobs_.size();) {
         int status = 0;
         const pid_t done = waitpid(jobs_[i].pid, &status, WNOHANG);

@@ -59,11 +59,12 @@ class PdfDestination final : public PageDestination {
     std::vector<std::string> written_;
 };
 
-// One `lpstat -d` run in the background: whether it names a default printer, once it has
-// answered. Dropped before then, the run is ended.
+// One lpstat run in the background, once it has answered: `lpstat -d`, whether it names a
+// default printer; `lpstat -p QUEUE` (with a queue), whether the system knows that printer.
+// Dropped before then, the run is ended.
 class DefaultPrinterQuery {
   public:
-    explicit DefaultPrinterQuery(const std::string& lpstat);
+    explicit DefaultPrinterQuery(const std::string& lpstat, const std::string& queue = "");
     ~DefaultPrinterQuery();
     DefaultPrinterQuery(const DefaultPrinterQuery&) = delete;
     DefaultPrinterQuery& operator=(const DefaultPrinterQuery&) = delete;
@@ -71,6 +72,7 @@ class DefaultPrinterQuery {
     std::optional<bool> answer();
 
   private:
+    std::string queue_;
     pid_t pid_ = -1;
     int fd_ = -1;
     std::string answer_;
@@ -86,8 +88,10 @@ class LpDestination final : public PageDestination {
         std::string lpstat = "lpstat";
     };
     // `only_with_default`: ready only while `lpstat -d` names a default printer (asked in
-    // the background; not ready until it has answered). Nothing ever waits for lp or
-    // lpstat: a job still running when the destination goes goes on by itself.
+    // the background; not ready until it has answered). A queue named is asked after with
+    // `lpstat -p` at once, in the background: one the system does not know is told (once)
+    // and is not ready. Nothing ever waits for lp or lpstat: a job still running when the
+    // destination goes goes on by itself.
     LpDestination(std::string queue, bool only_with_default, Commands commands);
     LpDestination(std::string queue, bool only_with_default)
         : LpDestination(std::move(queue), only_with_default, Commands{}) {}
@@ -112,6 +116,8 @@ class LpDestination final : public PageDestination {
         bool given_up = false;  // told as not delivered: its end is only told on stderr
     };
     void job_done(const Job& job, int status);
+    // Takes lpstat's answer about the queue named, when it has come.
+    void check_queue();
 
     std::string queue_;
     bool only_with_default_;
@@ -120,6 +126,9 @@ class LpDestination final : public PageDestination {
     int prints_ = 0;
     std::unique_ptr<DefaultPrinterQuery> query_;
     std::optional<bool> has_default_;
+    std::unique_ptr<DefaultPrinterQuery> queue_query_;  // the queue named, asked after
+    bool queue_unknown_ = false;                        // lpstat does not know it
+    bool queue_told_ = false;                           // and the user has been told
 };
 
 // The full path of a program as found on PATH (a name with a slash is taken as it is);

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "launch/launcher.h"
+#include "machine/message.h"
 #include "support/temp_folder.h"
 
 namespace ondefica {
@@ -404,9 +405,42 @@ TEST_F(Printing, TheDefaultPrinterIsUsedOnlyWhenLpstatNamesOne) {
         EXPECT_TRUE(eventually([&] { return query.answer().has_value(); }));
         EXPECT_EQ(query.answer(), false);
     }
-    // An explicit queue does not ask.
+    // An explicit queue is not asked for a default.
     EXPECT_TRUE(Printer(std::make_unique<LpDestination>("sala", false, commands)).ready());
     EXPECT_FALSE(system_has_default_printer((folder / "absent").string()));
+}
+
+TEST_F(Printing, AQueueTheSystemDoesNotKnowIsToldAndNotReady) {
+    LpDestination::Commands commands;
+    commands.lp = (folder / "lp").string();
+    commands.lpstat = (folder / "lpstat").string();
+    write_program(commands.lp, "exit 0\n");
+    // The system knows the printer "sala" only.
+    write_program(commands.lpstat, "[ \"$1\" = -p ] && [ \"$2\" = sala ]\n");
+    std::vector<std::string> told;
+    set_listener([&](const std::string& text) { told.push_back(text); });
+    {
+        Printer known(std::make_unique<LpDestination>("sala", false, commands));
+        EXPECT_TRUE(known.ready());
+        known.time_passed(1000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        known.time_passed(2000);
+        EXPECT_TRUE(known.ready());
+    }
+    EXPECT_EQ(told, std::vector<std::string>{});
+    {
+        // Told once, shortly after the start, as time passes; then never ready.
+        Printer unknown(std::make_unique<LpDestination>("NOPE", false, commands));
+        EXPECT_TRUE(eventually([&] {
+            unknown.time_passed(1000);
+            return !told.empty();
+        }));
+        EXPECT_FALSE(unknown.ready());
+        EXPECT_FALSE(unknown.ready());
+    }
+    set_listener(nullptr);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], "the system knows no printer NOPE (lpstat -p NOPE): prints to it are lost");
 }
 
 TEST_F(Printing, SlowLpAndLpstatNeverMakeTheProgramWait) {
