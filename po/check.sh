@@ -26,8 +26,10 @@ fi
 xgettext --keyword=tr --keyword=N_ --language=C++ --from-code=UTF-8 --no-location \
   -o "$work/ondefica.pot" "${sources[@]}"
 for po in po/*.po; do
-  if ! msgcmp "$po" "$work/ondefica.pot"; then
-    echo "FAIL: $po lacks texts the program marks (update it from the marked texts)"
+  if ! msgcmp "$po" "$work/ondefica.pot" 2>/dev/null; then
+    echo "FAIL: $po lacks texts the program marks (update it from the marked texts):"
+    msgmerge --quiet --no-fuzzy-matching "$po" "$work/ondefica.pot" |
+      msgattrib --untranslated --no-obsolete | sed '1,/^$/d'
     status=1
   fi
   if msgattrib --untranslated --no-obsolete "$po" | grep -q '^msgid'; then
