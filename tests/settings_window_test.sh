@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window's settings file damaged in each way a user's can be: every run still opens the
-# window, names the file and line (or the file) and why, and uses the rest. Skips (77)
-# without Xvfb.
+# window, names the file and line (or the file) and why, and uses the rest; and a window
+# without a sound device says so and goes on. Skips (77) without Xvfb.
 #   settings_window_test.sh BINARY DATA_DIR
 set -uo pipefail
 binary=$1
@@ -78,4 +78,23 @@ for row in "${cases[@]}"; do
   [[ $rc -eq 0 ]] || fail "$damage: exit status $rc after closing the window"
   echo "started with damaged settings ($damage): $(head -1 "$work/stderr.txt")"
 done
+# No sound device (a misspelt driver): said once, on standard error and in the title, and
+# the program goes on silent.
+rm -rf "$conf" "$XDG_STATE_HOME"
+SDL_AUDIODRIVER=no-such-driver timeout 20 "$binary" --data "$data" --fast 2>"$work/stderr.txt" &
+app=$!
+wait_window 10 || fail "no window without a sound device"
+for _ in $(seq 40); do
+  xprop -id "$win" _NET_WM_NAME | grep -qF "no sound device" && break
+  sleep 0.05
+done
+xprop -id "$win" _NET_WM_NAME | grep -qF "no sound device" ||
+  fail "the title does not say there is no sound device: $(xprop -id "$win" _NET_WM_NAME)"
+wmctrl -i -c "$win"
+wait "$app"; rc=$?
+app=
+[[ $rc -eq 0 ]] || fail "exit status $rc after closing the silent window"
+(( $(grep -c "no sound device" "$work/stderr.txt") == 1 )) ||
+  fail "no sound device not said once: $(cat "$work/stderr.txt")"
+echo "without a sound device: $(cat "$work/stderr.txt")"
 echo "settings test passed"
