@@ -32,7 +32,8 @@ std::optional<std::vector<KeyPress>> characters(const std::string& text) {
 std::string quoted(const std::string& value) {
     constexpr std::size_t shown = 40;
     if (value.size() <= shown) return "'" + value + "'";
-    return "'" + value.substr(0, shown) + "...' (" + std::to_string(value.size()) + " characters)";
+    return "'" + value.substr(0, shown) + "...' (" +
+           translated(Message(N_("%s characters"), std::to_string(value.size()))) + ")";
 }
 
 // A plain decimal number: digits, with at most one point among them.
