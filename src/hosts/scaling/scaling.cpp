@@ -87,6 +87,12 @@ std::optional<DisplayPoint> display_point_at(PictureSize area, PictureSize pictu
                         std::min(row, display_grid.height - 1)};
 }
 
+PictureSize page_picture_size(int width, int height) {
+    const PictureSize fill = four_three(width, height);
+    const PictureSize even = picture_size(width, height, Scaling::sharp);
+    return even.width * 10 >= fill.width * 9 ? even : fill;
+}
+
 PictureSize window_size_for_scale(int n) {
     const int height = display_grid.height * std::max(n, 1);
     PictureSize size{static_cast<int>(std::lround(height * monitor_shape)), height};

@@ -45,6 +45,11 @@ bool even_shape(int factor_x, int factor_y);
 // The picture's size in an area of `width` x `height` (it is centred there).
 PictureSize picture_size(int width, int height, Scaling scaling);
 
+// The picture's size in a page's area, which its user cannot size to the picture as a
+// window's can: the whole-number picture where it is at least nine tenths as wide as the
+// 4:3 picture that fills the area, else that 4:3 picture (scaled by the sharp method).
+PictureSize page_picture_size(int width, int height);
+
 // The window of size `n` of the rule: each display row n screen rows high and as wide as
 // the rule makes that picture, but never below the minimum window.
 PictureSize window_size_for_scale(int n);

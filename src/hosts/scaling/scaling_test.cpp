@@ -7,6 +7,22 @@
 namespace ondefica {
 namespace {
 
+TEST(ScalingRule, APageTakesTheFillingPictureWhereWholeFactorsLeaveMuchRoom) {
+    struct Case {
+        int width, height;
+        PictureSize picture;
+    } cases[] = {
+        {1300, 1100, {1280, 1000}},  // whole factors nearly fill it
+        {1920, 1400, {1920, 1400}},
+        {1790, 1342, {1789, 1342}},  // a tablet at 2x: 1280 x 1000 would leave a third
+        {1170, 877, {1169, 877}},    // a phone at 3x: below the smallest even picture anyway
+        {1686, 1080, {1440, 1080}},
+        {0, 100, {0, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(page_picture_size(c.width, c.height), c.picture) << c.width << "x" << c.height;
+}
+
 TEST(ScalingRule, PictureSizeInAnArea) {
     struct Case {
         int width, height;
