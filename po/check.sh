@@ -25,6 +25,13 @@ fi
 
 xgettext --keyword=tr --keyword=N_ --language=C++ --from-code=UTF-8 --no-location \
   -o "$work/ondefica.pot" "${sources[@]}"
+# The web page marks its words the same way: tr("...") in its script, {{tr "..."}} and
+# {{js "..."}} in its shell (read here as the script's calls).
+page=src/hosts/web/page
+grep -o '{{\(tr\|js\) "[^"]*"}}' "$page/shell.html" | sed 's/^{{[a-z]* \(".*"\)}}$/tr(\1);/' \
+  >"$work/shell-words.js"
+xgettext --join-existing --keyword=tr --language=JavaScript --from-code=UTF-8 --no-location \
+  -o "$work/ondefica.pot" "$page/host.js" "$work/shell-words.js"
 for po in po/*.po; do
   if ! msgcmp "$po" "$work/ondefica.pot" 2>/dev/null; then
     echo "FAIL: $po lacks texts the program marks (update it from the marked texts):"

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 test_too=false
 [[ "${1:-}" == "--test" ]] && test_too=true
 
-packages=(emscripten node-acorn cmake)
+packages=(emscripten node-acorn cmake python3-polib)
 # The installable form's test serves it with Python's trial server; the printed sheet's
 # reads the browser's PDF with poppler's tools.
 $test_too && packages+=(chromium python3 poppler-utils)
@@ -40,7 +40,7 @@ echo "installable form: build-web/app/ ($(du -sb build-web/app | cut -f1) bytes)
 
 if $test_too; then
   # The DevTools protocol's client from npm; the browser is Debian's.
-  (cd tests/web && { [[ -d node_modules/chrome-remote-interface ]] || npm ci --no-audit --no-fund --silent; })
+  (cd tests/web && { [[ -d node_modules/chrome-remote-interface && -d node_modules/pngjs ]] || npm ci --no-audit --no-fund --silent; })
   node tests/web/run.mjs build-web/ondefica.html build/ondefica build-web/test
   node tests/web/print.mjs build-web/ondefica.html build/ondefica build-web/test
   node tests/web/app.mjs build-web/app

@@ -21,7 +21,7 @@ int main() {
         if (const auto given = parse_clock(clock))
             parts.clock = *given;
         else
-            tell(Message(N_("the page's clock %s is not \"YYYY-MM-DD HH:MM:SS\""), clock));
+            page_clock_refused(clock);  // the computer's clock, and the page says so
     }
     parts.printer = std::make_unique<PagePrinter>();
     page_program_started();

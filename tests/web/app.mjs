@@ -67,8 +67,16 @@ try {
     await loaded;
   };
 
+  // The page's gate: a key starts the atlas and its sound.
+  const pastTheGate = async () => {
+    await b.until("typeof OndeFica === 'object' && getComputedStyle(document.getElementById('gate')).display !== 'none'",
+                  30000, "the page's gate");
+    await b.key("Space");
+  };
+
   await check("the form opens from a web server and shows the title", async () => {
     await open(origin + "?" + clockQuery);
+    await pastTheGate();
     await b.untilText("Prima uma tecla", 30000);
     const firstFrame = await b.eval("OndeFica.times.firstFrame");
     console.log(`     from the server: first frame ${firstFrame.toFixed(0)} ms, title's prompt ` +
@@ -144,6 +152,7 @@ try {
     Network.responseReceived((e) => responses.push(e));
     await Page.reload({ ignoreCache: false });
     await Page.loadEventFired();
+    await pastTheGate();
     await b.untilText("Prima uma tecla", 30000);
     const atPrompt = await b.eval("performance.now()");
     const firstFrame = await b.eval("OndeFica.times.firstFrame");

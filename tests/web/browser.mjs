@@ -5,6 +5,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import CDP from "chrome-remote-interface";
+import { PNG } from "pngjs";
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -15,12 +16,14 @@ function chromiumBinary() {
 }
 
 // A browser of its own: a fresh profile, no background traffic.
-export async function launch({ width = 1280, height = 1000, touch = false } = {}) {
+export async function launch({ width = 1280, height = 1000, touch = false, scripts = true } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "ondefica-web-"));
   const args = [
     "--headless", "--disable-gpu", "--disable-background-networking",
     "--disable-component-update", "--disable-sync", "--no-first-run",
     "--no-default-browser-check", "--disable-extensions", "--mute-audio",
+    // the autoplay rule ordinary browsers apply: sound only after a gesture
+    "--autoplay-policy=document-user-activation-required",
     `--user-data-dir=${profile}`, "--remote-debugging-port=0",
     `--window-size=${width},${height}`, "about:blank",
   ];
@@ -126,12 +129,41 @@ export async function launch({ width = 1280, height = 1000, touch = false } = {}
         await sleep(gap);
       }
     },
-    // A finger on an element's centre.
-    async tap(selector) {
-      const box = await browser.eval(`(() => { const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()`);
-      const point = { x: box[0], y: box[1] };
+    // An element's centre, in CSS pixels.
+    centre(selector) {
+      return browser.eval(`(() => { const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; })()`);
+    },
+    // A finger on an element's centre, lifted after `holdMs`.
+    async tap(selector, holdMs = 0) {
+      const point = await browser.centre(selector);
       await client.Input.dispatchTouchEvent({ type: "touchStart", touchPoints: [point] });
+      if (holdMs) await sleep(holdMs);
       await client.Input.dispatchTouchEvent({ type: "touchEnd", touchPoints: [] });
+    },
+    // A mouse click on an element's centre.
+    async click(selector) {
+      const { x, y } = await browser.centre(selector);
+      await client.Input.dispatchMouseEvent({ type: "mouseMoved", x, y });
+      await client.Input.dispatchMouseEvent({ type: "mousePressed", x, y, button: "left", clickCount: 1 });
+      await client.Input.dispatchMouseEvent({ type: "mouseReleased", x, y, button: "left", clickCount: 1 });
+    },
+    // A key with modifiers (1 Alt, 2 Ctrl, 4 Meta, 8 Shift), as a keyboard gives it.
+    async chord(name, modifiers) {
+      const k = keyEvent(name);
+      await client.Input.dispatchKeyEvent({ type: "rawKeyDown", modifiers, key: k.key, code: k.code,
+                                            windowsVirtualKeyCode: k.windowsVirtualKeyCode });
+      await client.Input.dispatchKeyEvent({ type: "keyUp", modifiers, key: k.key, code: k.code,
+                                            windowsVirtualKeyCode: k.windowsVirtualKeyCode });
+    },
+    // The window's inside as `width` x `height` CSS pixels at `ratio` device pixels each
+    // (zoom, a screen's scaling, a phone).
+    async viewport(width, height, ratio, mobile = false) {
+      await Emulation.setDeviceMetricsOverride({ width, height, deviceScaleFactor: ratio, mobile });
+    },
+    // The page as the screen shows it: { width, height, data } in device pixels.
+    async picture() {
+      const { data } = await Page.captureScreenshot({ format: "png" });
+      return PNG.sync.read(Buffer.from(data, "base64"));
     },
     async screenshot(file) {
       const { data } = await Page.captureScreenshot({ format: "png" });
@@ -161,6 +193,7 @@ export async function launch({ width = 1280, height = 1000, touch = false } = {}
 }
 
 const named = {
+  KeyP: ["p", "KeyP", 80, ""],
   Enter: ["Enter", "Enter", 13, "\r"], Escape: ["Escape", "Escape", 27, ""],
   Space: [" ", "Space", 32, " "], Tab: ["Tab", "Tab", 9, ""], Backspace: ["Backspace", "Backspace", 8, ""],
   ArrowUp: ["ArrowUp", "ArrowUp", 38, ""], ArrowDown: ["ArrowDown", "ArrowDown", 40, ""],

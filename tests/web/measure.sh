@@ -7,7 +7,7 @@ page=$(realpath "$1") binary=$2 data=$3 seconds=${4:-20}
 here=$(dirname "$0")
 
 echo "== page"
-(cd "$here" && node measure.mjs "$page" "$seconds")
+(cd "$here" && node measure.mjs "$page")
 
 echo "== window host (Xvfb with openbox)"
 # shellcheck source=scripts/lib/desktop.sh

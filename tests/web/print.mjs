@@ -40,7 +40,8 @@ const native = nativePdf();
 const b = await launch({ width: 1300, height: 1200 });
 try {
   await check("the browser's PDF of the sheet has the native PDF's text, in order", async () => {
-    await b.open(pageFile, "relogio=" + encodeURIComponent(clock));
+    // Sound off: no gate to open before the title.
+    await b.open(pageFile, "som=0&relogio=" + encodeURIComponent(clock));
     await b.untilText("Prima uma tecla", 30000);
     await b.key("Space");
     await b.untilText("LOCAIS NATURAIS");

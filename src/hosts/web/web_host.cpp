@@ -19,12 +19,12 @@
 
 // ---- the page's side (page/host.js defines `OndeFica`)
 
-// Sleeps for up to `ms` milliseconds; a key or a change of the tab's visibility ends the
-// sleep early.
+// Sleeps for up to `ms` milliseconds (0: only lets the page take its events and paint); a
+// key, a change of the tab's visibility or of the page's size ends the sleep early.
 EM_ASYNC_JS(void, page_wait, (double ms), { await OndeFica.wait(ms); });
 EM_JS(double, page_now, (), { return performance.now(); });
-EM_JS(void, page_show, (const std::uint32_t* pixels, int width, int height),
-      { OndeFica.show(pixels, width, height); });
+EM_JS(void, page_show, (const std::uint32_t* pixels, int width, int height, double emulated_s),
+      { OndeFica.show(pixels, width, height, emulated_s); });
 EM_JS(void, page_sound,
       (double delay_ms, double start_s, double hz, double length_s, double sounding_s, int kind),
       { OndeFica.sound(delay_ms, start_s, hz, length_s, sounding_s, kind); });
@@ -33,6 +33,8 @@ EM_JS(void, page_printed,
        const double* runs, int run_count, const char* text),
       { OndeFica.printed(characters, count, ink, ink_count, pages, runs, run_count, text); });
 EM_JS(void, page_started, (), { OndeFica.started(); });
+// A key reached the machine at this emulated moment (for the page's tests).
+EM_JS(void, page_key_taken, (double emulated_s), { OndeFica.keyTaken(emulated_s); });
 EM_JS(void, page_ended, (int status), { OndeFica.ended(status); });
 // The page's clock setting ("" when its address gives none), to be freed.
 EM_JS(char*, page_clock_setting, (), {
@@ -42,6 +44,8 @@ EM_JS(char*, page_clock_setting, (), {
     stringToUTF8(text, out, size);
     return out;
 });
+EM_JS(void, page_clock_refused_js, (const char* text),
+      { OndeFica.clockRefused(UTF8ToString(text)); });
 // Seconds since 1970 of the local wall-clock time now.
 EM_JS(double, page_local_seconds, (), {
     const now = new Date();
@@ -57,9 +61,10 @@ WebHost* the_host = nullptr;
 // The speaker: each sound goes to the page with how far ahead of real time it starts.
 class PageSpeaker final : public SoundSink {
   public:
-    explicit PageSpeaker(const WebHost& host) : host_(host) {}
+    explicit PageSpeaker(WebHost& host) : host_(host) {}
     void sound(const Sound& s) override {
-        const Micros real_start = s.start - host_.offset();
+        host_.catch_up();
+        const Micros real_start = host_.real_time_of(s.start);
         const double delay_ms = static_cast<double>(real_start - WebHost::real_micros()) / 1000.0;
         const int kind = s.kind == Sound::Kind::note ? 0 : s.kind == Sound::Kind::rest ? 1 : 2;
         page_sound(delay_ms, static_cast<double>(s.start) / 1e6, s.frequency_hz,
@@ -68,7 +73,7 @@ class PageSpeaker final : public SoundSink {
     }
 
   private:
-    const WebHost& host_;
+    WebHost& host_;
 };
 
 }  // namespace
@@ -133,33 +138,56 @@ Micros WebHost::real_micros() {
     return static_cast<Micros>((page_now() - start) * 1000.0);
 }
 
+// The machine is paced by the rule every screen host shares (hosts/pacing): it sleeps only
+// when a change is due on screen or when it is far ahead, so every change is shown at its
+// own time, and a key is taken the moment it comes.
 void WebHost::advance(Micros now, bool idle, const Screen& screen, Devices& devices) {
     screen_ = &screen;
     now_ = now;
     if (hidden_) pause(screen);
-    const Micros real = real_micros();
-    Micros ahead = (now - offset_) - real;
-    // The machine runs a little ahead, then sleeps until real time has caught up; a key
-    // ends the sleep at once, so that it reaches the machine when it arrives. While the
-    // program waits for a key on a screen that stands still it may run further ahead, and
-    // the page wakes only a few times a second.
-    if (idle) last_idle_ = now;
-    const bool still = now - last_idle_ < 5000 && real - last_change_ > 500000;
-    if (ahead > (still ? 250000 : 30000)) {
-        present(screen, false);
-        while (ahead > 1000 && keys_.empty() && !hidden_ && !space_changed_) {
-            page_wait(static_cast<double>(std::min<Micros>(ahead, 100000)) / 1000.0);
-            ahead = (now - offset_) - real_micros();
-        }
+    const bool changed = screen.changes() != seen_changes_;
+    const Pacing::Step step =
+        pacing_.step(now, idle, changed, devices.timer_trap_is_on(), real_micros());
+    if (step.sleep) {
+        sleep_until(step.due);
         if (hidden_) pause(screen);
-    } else if (ahead < -250000) {
-        offset_ += ahead;  // far behind (a slow step): do not race to catch up
+    } else {
+        let_page_run();
     }
+    if (step.present || space_changed_) present(screen, false);
     while (!keys_.empty()) {
         devices.key_arrived(keys_.front());
         keys_.pop_front();
+        page_key_taken(static_cast<double>(now) / 1e6);
     }
-    present(screen, false);
+}
+
+void WebHost::sleep_until(Micros due) {
+    for (;;) {
+        const Micros real = real_micros();
+        if (!keys_.empty()) {
+            pacing_.woken_by_key(due, real);
+            break;
+        }
+        if (real >= due || hidden_ || space_changed_) break;
+        page_wait(static_cast<double>(due - real) / 1000.0);
+    }
+    last_yield_ = real_micros();
+}
+
+void WebHost::let_page_run() {
+    const Micros real = real_micros();
+    if (real - last_yield_ < 8000) return;
+    page_wait(0);
+    last_yield_ = real_micros();
+}
+
+void WebHost::catch_up() {
+    for (;;) {
+        const Micros wait = real_time_of(now_) - real_micros();
+        if (wait <= 0 || !keys_.empty() || hidden_) return;
+        page_wait(static_cast<double>(wait) / 1000.0);
+    }
 }
 
 void WebHost::program_ended(const Screen& screen) {
@@ -172,7 +200,7 @@ void WebHost::pause(const Screen& screen) {
     present(screen, true);
     const Micros start = real_micros();
     while (hidden_) page_wait(60000);
-    offset_ -= real_micros() - start;
+    pacing_.stood_still(real_micros() - start);
     keys_.clear();  // nothing typed into a hidden page counts
 }
 
@@ -182,11 +210,8 @@ void WebHost::set_space(int width, int height) {
 }
 
 // The display by the rule every screen host shares (hosts/scaling), at the page's device
-// pixels: looked at some sixty times a second, and shown when it or the space has changed.
+// pixels: shown when it or the space has changed.
 void WebHost::present(const Screen& screen, bool force) {
-    const Micros real = real_micros();
-    if (!force && !space_changed_ && real - last_present_ < 16000) return;
-    last_present_ = real;
     // The memory is compared only when something has written to it since the last look.
     const bool written = screen.changes() != seen_changes_;
     seen_changes_ = screen.changes();
@@ -194,13 +219,13 @@ void WebHost::present(const Screen& screen, bool force) {
     if (written) change = display_change(shown_, screen.memory());
     const bool changed = screen.mode() != shown_mode_ || change.any();
     if (!force && !changed && !space_changed_) return;
-    if (changed) last_change_ = real;
+    pacing_.presented(real_micros());
     bool whole = force || space_changed_ || screen.mode() != shown_mode_;
     space_changed_ = false;
     shown_ = screen.memory();
     shown_mode_ = screen.mode();
     const PictureSize source{screen.width(), 200};
-    const PictureSize picture = picture_size(space_.width, space_.height, Scaling::sharp);
+    const PictureSize picture = page_picture_size(space_.width, space_.height);
     if (picture.width <= 0 || picture.height <= 0) return;
     if (scaler_.source() != source || scaler_.target() != picture) {
         scaler_.configure(source, picture, Scaling::sharp);
@@ -224,7 +249,7 @@ void WebHost::present(const Screen& screen, bool force) {
               end = scaled_.begin() + static_cast<std::ptrdiff_t>(y1 * w);
          p != end; ++p)
         *p = 0xFF000000u | (*p & 0xFFu) << 16 | (*p & 0xFF00u) | (*p >> 16 & 0xFFu);
-    page_show(scaled_.data(), picture.width, picture.height);
+    page_show(scaled_.data(), picture.width, picture.height, static_cast<double>(now_) / 1e6);
 }
 
 std::string page_clock_text() {
@@ -232,6 +257,10 @@ std::string page_clock_text() {
     std::string text = setting;
     std::free(setting);
     return text;
+}
+
+void page_clock_refused(const std::string& text) {
+    page_clock_refused_js(text.c_str());
 }
 
 long long page_local_time() {
@@ -272,6 +301,13 @@ EMSCRIPTEN_KEEPALIVE int ondefica_page_key() {
 
 EMSCRIPTEN_KEEPALIVE void ondefica_hidden(int hidden) {
     if (ondefica::WebHost* host = ondefica::page_host()) host->set_hidden(hidden != 0);
+}
+
+// The display's refresh period the page measured, in microseconds.
+EMSCRIPTEN_KEEPALIVE void ondefica_refresh(double micros) {
+    if (ondefica::WebHost* host = ondefica::page_host())
+        if (micros >= 2500 && micros <= 40000)
+            host->set_refresh(static_cast<ondefica::Micros>(micros));
 }
 
 // The space the page has for the display, in device pixels.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/pacing/pacing.h"
 #include "hosts/scaling/scaling.h"
 #include "machine/host.h"
 #include "machine/pc_keys.h"
@@ -39,6 +40,8 @@ class WebHost final : public Host {
     void set_hidden(bool hidden) { hidden_ = hidden; }
     // The page's space for the display, in device pixels.
     void set_space(int width, int height);
+    // The display's refresh period, as the page has measured it.
+    void set_refresh(Micros refresh) { pacing_.set_refresh(refresh); }
     // The screen on show (for the page's tests), once the program has started.
     const Screen* screen() const { return screen_; }
     // Emulated time at the last step.
@@ -46,10 +49,17 @@ class WebHost final : public Host {
 
     // Microseconds of real time since the page started.
     static Micros real_micros();
-    // Where real time stands against emulated time: real = emulated - offset.
-    Micros offset() const { return offset_; }
+    // When the emulated moment `at` is real.
+    Micros real_time_of(Micros at) const { return pacing_.real_time_of(at); }
+    // Before a sound: real time catches up with the emulated moment reached, so that the
+    // page plays it then. A key or the tab hidden cuts the wait short.
+    void catch_up();
 
   private:
+    // Sleeps in the browser until real time reaches `due`; a key ends the sleep at once.
+    void sleep_until(Micros due);
+    // Lets the page take its events and paint, when the machine has not slept for a while.
+    void let_page_run();
     void pause(const Screen& screen);
     void present(const Screen& screen, bool force);
 
@@ -58,10 +68,8 @@ class WebHost final : public Host {
     std::deque<KeyPress> keys_;
     Micros now_ = 0;
     bool hidden_ = false;
-    Micros offset_ = 0;
-    Micros last_present_ = -1000000;
-    Micros last_change_ = 0;       // real time of the last change shown
-    Micros last_idle_ = -1000000;  // emulated time of the last wait for a key
+    Pacing pacing_;
+    Micros last_yield_ = 0;  // real time the page last had its turn
     PictureSize space_{1280, 1000};
     bool space_changed_ = false;
     PictureScaler scaler_;
@@ -79,6 +87,8 @@ WebHost* page_host();
 // "YYYY-MM-DD HH:MM:SS"; "" when none), the local wall-clock time now (seconds since
 // 1970), and the news that the program has started and ended.
 std::string page_clock_text();
+// The page names a clock setting the program refused, in its own words.
+void page_clock_refused(const std::string& text);
 long long page_local_time();
 void page_program_started();
 void page_program_ended(int status);
