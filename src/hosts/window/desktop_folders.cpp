@@ -45,7 +45,12 @@ std::optional<std::string> state_folder() {
 std::optional<std::string> pictures_folder() {
     const auto h = home();
     if (const auto config = base_folder("XDG_CONFIG_HOME", ".config")) {
-        std::ifstream in(*config + "/user-dirs.dirs");
+        // Read as the data files are: a FIFO, a device or an endless file is no folders
+        // file, and only its first 64 KiB are looked at.
+        std::vector<std::uint8_t> bytes;
+        if (read_data_file(*config + "/user-dirs.dirs", 64 * 1024, bytes) != DataFileRead::ok)
+            bytes.clear();
+        std::istringstream in(std::string(bytes.begin(), bytes.end()));
         std::string line;
         while (std::getline(in, line)) {
             // XDG_PICTURES_DIR="$HOME/Imagens" or an absolute path, in double quotes

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "support/temp_folder.h"
@@ -74,6 +75,22 @@ TEST(DesktopFolders, PicturesFolderAsTheUserDirsFileNamesIt) {
         if (c.file) std::ofstream(home / ".config/user-dirs.dirs") << c.file;
         EXPECT_EQ(pictures_folder(), c.folder) << (c.file ? c.file : "(none)");
     }
+    // A FIFO nobody writes, an endless device or a folder in its place is no folders file:
+    // the home folder at once, never a wait or a read without end.
+    const auto file = home / ".config/user-dirs.dirs";
+    const std::function<void()> odd_files[] = {
+        [&] { mkfifo(file.c_str(), 0600); },
+        [&] { std::filesystem::create_symlink("/dev/zero", file); },
+        [&] { std::filesystem::create_directory(file); },
+    };
+    for (const auto& make : odd_files) {
+        std::filesystem::remove(file);
+        make();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(pictures_folder(), h);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    }
+    std::filesystem::remove(file);
     // XDG_CONFIG_HOME moves the file
     TempFolder config("config");
     std::ofstream(config / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
