@@ -172,6 +172,12 @@ TEST_F(PrintFaults, ARunStoppedDuringAStalledPrintEndsAtOnceAndTheLossIsKnown) {
     EXPECT_LT(Clock::now() - real_start, std::chrono::seconds(10));
     EXPECT_FALSE(rig.printer->stop()) << "a stalled print is lost";
 
+    // The same when not even the print's first byte went: the pipe was full already.
+    Rig next(std::make_unique<RawDestination>(fifo.string()));
+    next.host.stop_at = 1'000'000;
+    EXPECT_THROW(next.print("NOTHING"), HostStopped);
+    EXPECT_FALSE(next.printer->stop()) << "a print that could not start is lost";
+
     // A print sent whole and then stopped in its pause is delivered: the bytes are there.
     const fs::path paper = folder / "paper.prn";
     Rig whole(std::make_unique<RawDestination>(paper.string()));

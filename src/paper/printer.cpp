@@ -1,6 +1,7 @@
 #include "paper/printer.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "machine/message.h"
 
@@ -114,7 +115,8 @@ void Printer::end_print() {
 }
 
 bool Printer::stop() {
-    if (!printing_) return true;
+    // A print whose first byte is still waiting for the printer is lost too.
+    if (!printing_) return std::exchange(waiting_since_, -1) < 0;
     const bool whole = sent_whole_ && waiting_since_ < 0;
     printing_ = false;
     waiting_since_ = -1;
