@@ -49,9 +49,18 @@ class Pacing {
     void stood_still(Micros length) { offset_ -= length; }
     // Emulated time that takes no real time (a run as fast as it goes).
     void skip(Micros length) { offset_ += length; }
+    // At real time `real` the emulated moment `wanted` should have been reached (a sound
+    // card's clock that runs faster than real time): emulated time runs on to it. Never
+    // back, and never far: a larger gap is no clock's drift.
+    void run_on_to(Micros wanted, Micros real) {
+        const Micros offset = wanted - real;
+        if (offset > offset_ && offset - offset_ < longest_lag) offset_ = offset;
+    }
 
     // When the emulated moment `at` is real.
     Micros real_time_of(Micros at) const { return at - offset_; }
+    // The emulated moment last reached.
+    Micros last_now() const { return last_now_; }
     // Emulated time gained by keys and not given back yet.
     Micros owed() const { return debt_; }
 

@@ -141,7 +141,7 @@ class WindowHost final : public Host {
         if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) ==
                 0 &&
             mode.refresh_rate >= 30 && mode.refresh_rate <= 360)
-            presentation_.set_refresh(1000000 / mode.refresh_rate);
+            pacing_.set_refresh(1000000 / mode.refresh_rate);
         // For measuring: every key and every frame presented, with their times.
         if (const char* log = std::getenv("ONDEFICA_FRAME_LOG"); log && *log) {
             frame_log_ = std::fopen(log, "w");
@@ -151,7 +151,7 @@ class WindowHost final : public Host {
                     frame_log_,
                     "# refresh %lld us; key REAL_US EMULATED_US; click REAL_US EMULATED_US; "
                     "present REAL_US EMULATED_US FIRST_ROW END_ROW\n",
-                    static_cast<long long>(presentation_.refresh()));
+                    static_cast<long long>(pacing_.refresh()));
         }
         if (!options_.mute) {
             speaker_ = std::make_unique<Speaker>(options_.volume, [this] { catch_up(); });
@@ -185,31 +185,25 @@ class WindowHost final : public Host {
     // for a key wakes the process only at its next change (or after `longest_lead`).
     void advance(Micros now, bool idle, const Screen& screen, Devices& devices) override {
         const bool changed = presentation_.changed(screen);
-        // With its timer on, the program keeps time with the user: it runs no more than a
-        // refresh ahead, so that a key never comes late to a countdown.
-        const bool timed = devices.timer_trap_is_on();
         const Micros real = real_micros();
         if (speaker_) {
             speaker_->pause_when_silent();
             // The sound card's clock leads (see catch_up).
             if (const auto wanted = speaker_->program_time()) pacing_.run_on_to(*wanted, real);
         }
-        // Fast: only waiting takes real time. Time gained by keys taken early is given back
-        // while the program waits untimed and nothing is about to show.
-        const Micros due = pacing_.reached(now, options_.fast && !idle, idle && !changed && !timed);
-        if (due > real) {
-            const bool frame_due = presentation_.frame_due(due, idle, changed);
-            if (frame_due ||
-                due - real > (timed ? presentation_.refresh() : Pacing::longest_lead)) {
-                wait_until(due, screen, devices);
-                // Taken by a key or not, what had changed shows before the key is answered.
-                if (frame_due) present(screen, false);
-            }
-        } else {
-            pacing_.behind(due, real);
-            if ((changed && presentation_.refresh_reached(real)) ||
-                presentation_.window_has_changed())
-                present(screen, false);
+        // Fast: only waiting takes real time.
+        if (options_.fast && !idle) pacing_.skip(now - pacing_.last_now());
+        // With its timer on, the program keeps time with the user (the rule runs it no more
+        // than a refresh ahead, so that a key never comes late to a countdown); time gained
+        // by keys taken early is given back while it waits untimed and nothing is to show.
+        const Pacing::Step step =
+            pacing_.step(now, idle, changed, devices.timer_trap_is_on(), real);
+        if (step.sleep) {
+            wait_until(step.due, screen, devices);
+            // Taken by a key or not, what had changed shows before the key is answered.
+            if (step.present) present(screen, false);
+        } else if (step.due <= real) {
+            if (step.present || presentation_.window_has_changed()) present(screen, false);
             if (real - last_events_ >= 4000) {
                 last_events_ = real;
                 SDL_Event e;
@@ -249,7 +243,7 @@ class WindowHost final : public Host {
             if (key) {
                 real = real_micros();
                 last_events_ = real;
-                pacing_.key_taken(due, real);
+                pacing_.woken_by_key(due, real);
                 return;
             }
         }
@@ -263,7 +257,7 @@ class WindowHost final : public Host {
     void catch_up() {
         if (const auto wanted = speaker_->program_time()) pacing_.run_on_to(*wanted, real_micros());
         for (;;) {
-            const Micros wait = pacing_.last_due() - real_micros();
+            const Micros wait = pacing_.real_time_of(pacing_.last_now()) - real_micros();
             if (wait <= 0) return;
             if (SDL_WaitEventTimeout(nullptr, static_cast<int>((wait + 999) / 1000))) return;
         }
@@ -296,7 +290,7 @@ class WindowHost final : public Host {
     // Shows what changed on the display since the last frame (`force`: all of it).
     void present(const Screen& screen, bool force) {
         const Micros real = real_micros();
-        const auto rows = presentation_.present(window_, screen, force, real);
+        const auto rows = presentation_.present(window_, screen, force, real, pacing_);
         if (rows) shape_due_ = true;
         if (rows && frame_log_)
             std::fprintf(frame_log_, "present %lld %lld %d %d\n", static_cast<long long>(real),

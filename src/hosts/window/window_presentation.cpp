@@ -102,7 +102,7 @@ SDL_Rect Presentation::draw_notice(SDL_Surface* surface, const SDL_Rect& picture
 }
 
 std::optional<std::pair<int, int>> Presentation::present(SDL_Window* window, const Screen& screen,
-                                                         bool force, Micros real) {
+                                                         bool force, Micros real, Pacing& pacing) {
     seen_changes_ = screen.changes();
     // The rows that changed since the last frame, and the byte columns that changed in
     // them: only they are scaled again.
@@ -110,10 +110,7 @@ std::optional<std::pair<int, int>> Presentation::present(SDL_Window* window, con
     Band band{change.first_row, change.end_row, {}};
     const bool changed = screen.mode() != shown_mode_ || change.any();
     if (!force && !changed && !window_changed_) return std::nullopt;
-    last_present_ = real;
-    // Frames keep to a grid of refreshes while they come one a refresh.
-    next_frame_ = real >= next_frame_ && real < next_frame_ + refresh_ ? next_frame_ + refresh_
-                                                                       : real + refresh_;
+    pacing.presented(real);
     const bool whole = screen.mode() != shown_mode_ || force;
     shown_ = screen.memory();
     shown_mode_ = screen.mode();
