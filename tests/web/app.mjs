@@ -1,12 +1,14 @@
 // The installable form of the page (build-web/app/) as a tablet meets it on a school's web
 // server: served by Python's trial server on localhost to Debian's Chromium, headless. Its
 // manifest must parse and make the page installable, with every icon of its stated size; the
-// service worker must install, control the page and keep every file of the form; with the
-// server gone and the network off, the page must reload and reach the menu.
+// service worker must install, control the page and keep every file of the form, and keep a
+// new build in its place; with the server gone and the network off, the page must reload
+// and reach the menu.
 //   node app.mjs APP_FOLDER
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import net from "node:net";
+import os from "node:os";
 import path from "node:path";
 import { launch, sleep } from "./browser.mjs";
 import { assert, checks } from "./checks.mjs";
@@ -16,6 +18,9 @@ if (process.argv.length !== 3) {
   process.exit(2);
 }
 const folder = path.resolve(process.argv[2]);
+// The server's copy of the form, which a check replaces with a new build.
+const served = fs.mkdtempSync(path.join(os.tmpdir(), "ondefica-form-"));
+fs.cpSync(folder, served, { recursive: true });
 const clockQuery = "relogio=" + encodeURIComponent("2025-12-18 12:00:00");
 
 async function freePort() {
@@ -28,7 +33,7 @@ async function freePort() {
 
 // `python3 -m http.server`, as the README has it for a trial, until it answers.
 async function serve(port) {
-  const child = spawn("python3", ["-m", "http.server", "--bind", "127.0.0.1", "--directory", folder,
+  const child = spawn("python3", ["-m", "http.server", "--bind", "127.0.0.1", "--directory", served,
                                   String(port)], { stdio: "ignore" });
   const gone = new Promise((r) => child.once("exit", r));
   for (let i = 0; i < 100; ++i) {
@@ -140,6 +145,32 @@ try {
            "the folder's own address is not the page in the cache");
   });
 
+  await check("a new build on the server replaces the kept form when the page is opened", async () => {
+    const kept = await b.eval("caches.keys()");
+    // A new build: the page changed, and so the worker's version.
+    const page = path.join(served, "index.html");
+    fs.writeFileSync(page, fs.readFileSync(page, "utf8")
+      .replace("</head>", '<meta name="ondefica-build" content="new">\n</head>'));
+    const worker = path.join(served, "sw.js");
+    fs.writeFileSync(worker, fs.readFileSync(worker, "utf8")
+      .replace(/const version = "([^"]*)"/, 'const version = "$1-new"'));
+    const reopen = async () => {
+      const loaded = Page.loadEventFired();
+      await Page.reload({ ignoreCache: false });
+      await loaded;
+      await pastTheGate();
+      await b.untilText("Prima uma tecla", 30000);
+    };
+    // The opening that finds the new build keeps it in place of the old one ...
+    await reopen();
+    await b.until(`caches.keys().then((k) => k.length === 1 && k[0] !== ${JSON.stringify(kept[0])})`,
+                  20000, "the new build kept and the old one gone");
+    // ... and the next opening shows it.
+    await reopen();
+    assert(await b.eval("document.querySelector('meta[name=ondefica-build]') !== null"),
+           "the page opened again is still the old build");
+  });
+
   await check("with the server gone and the network off the page reloads to the menu", async () => {
     server.child.kill();
     await server.gone;
@@ -168,5 +199,6 @@ try {
 } finally {
   await b.close();
   if (server) server.child.kill();
+  fs.rmSync(served, { recursive: true, force: true });
 }
 finish();
