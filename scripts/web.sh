@@ -43,5 +43,6 @@ if $test_too; then
   (cd tests/web && { [[ -d node_modules/chrome-remote-interface && -d node_modules/pngjs ]] || npm ci --no-audit --no-fund --silent; })
   node tests/web/run.mjs build-web/ondefica.html build/ondefica build-web/test
   node tests/web/print.mjs build-web/ondefica.html build/ondefica build-web/test
+  node tests/web/pointer.mjs build-web/ondefica.html build/ondefica build-web/test-pointer
   node tests/web/app.mjs build-web/app
 fi

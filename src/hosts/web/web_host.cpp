@@ -143,6 +143,7 @@ Micros WebHost::real_micros() {
 // own time, and a key is taken the moment it comes.
 void WebHost::advance(Micros now, bool idle, const Screen& screen, Devices& devices) {
     screen_ = &screen;
+    devices_ = &devices;
     now_ = now;
     if (hidden_) pause(screen);
     const bool changed = screen.changes() != seen_changes_;
@@ -160,12 +161,43 @@ void WebHost::advance(Micros now, bool idle, const Screen& screen, Devices& devi
         keys_.pop_front();
         page_key_taken(static_cast<double>(now) / 1e6);
     }
+    while (!pointer_events_.empty()) {
+        devices.pointer_arrived(pointer_events_.front());
+        pointer_events_.pop_front();
+    }
+}
+
+std::optional<DisplayPoint> WebHost::display_point(double x, double y) const {
+    if (!screen_) return std::nullopt;
+    return display_point_at(space_, page_picture_size(space_.width, space_.height), x, y,
+                            screen_->width());
+}
+
+bool WebHost::pointer(PointerEvent::Kind kind, PointerEvent::Button button, double x, double y,
+                      int clicks, int notches) {
+    PointerEvent e{kind, button};
+    if (kind == PointerEvent::Kind::wheel) {
+        e.notches = notches;
+    } else {
+        const auto p = display_point(x, y);
+        if (!p) return false;
+        e.x = p->x;
+        e.y = p->y;
+        e.clicks = std::max(clicks, 1);
+    }
+    if (pointer_events_.size() < 64) pointer_events_.push_back(e);
+    return true;
+}
+
+bool WebHost::pointer_target(double x, double y) const {
+    const auto p = display_point(x, y);
+    return p && devices_ && devices_->pointer_target_at(p->x, p->y);
 }
 
 void WebHost::sleep_until(Micros due) {
     for (;;) {
         const Micros real = real_micros();
-        if (!keys_.empty()) {
+        if (input_waiting()) {
             pacing_.woken_by_key(due, real);
             break;
         }
@@ -185,7 +217,7 @@ void WebHost::let_page_run() {
 void WebHost::catch_up() {
     for (;;) {
         const Micros wait = real_time_of(now_) - real_micros();
-        if (wait <= 0 || !keys_.empty() || hidden_) return;
+        if (wait <= 0 || input_waiting() || hidden_) return;
         page_wait(static_cast<double>(wait) / 1000.0);
     }
 }
@@ -201,7 +233,8 @@ void WebHost::pause(const Screen& screen) {
     const Micros start = real_micros();
     while (hidden_) page_wait(60000);
     pacing_.stood_still(real_micros() - start);
-    keys_.clear();  // nothing typed into a hidden page counts
+    keys_.clear();  // nothing typed or clicked into a hidden page counts
+    pointer_events_.clear();
 }
 
 void WebHost::set_space(int width, int height) {
@@ -297,6 +330,27 @@ EMSCRIPTEN_KEEPALIVE int ondefica_page_key() {
     if (!host || !press) return 0;
     host->key(*press);
     return 1;
+}
+
+// A pointer's event at a point of the canvas, in its device pixels: `kind` 0 a press, 1 a
+// release, 2 wheel notches (positive down); `button` 0 the primary, 1 the secondary; `clicks`
+// 2 for a double click or tap. 1 when the program takes it (a press on the picture).
+EMSCRIPTEN_KEEPALIVE int ondefica_pointer(int kind, int button, double x, double y, int clicks,
+                                          int notches) {
+    ondefica::WebHost* host = ondefica::page_host();
+    if (!host || kind < 0 || kind > 2) return 0;
+    using Event = ondefica::PointerEvent;
+    return host->pointer(static_cast<Event::Kind>(kind),
+                         button == 1 ? Event::Button::secondary : Event::Button::primary, x, y,
+                         clicks, notches)
+               ? 1
+               : 0;
+}
+
+// 1 when a press at that point of the canvas would choose something now (a hand shows).
+EMSCRIPTEN_KEEPALIVE int ondefica_pointer_target(double x, double y) {
+    const ondefica::WebHost* host = ondefica::page_host();
+    return host && host->pointer_target(x, y) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void ondefica_hidden(int hidden) {

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "machine/host.h"
 #include "machine/pc_keys.h"
 #include "machine/picture.h"
+#include "machine/pointer.h"
 #include "paper/ink.h"
 #include "paper/printer.h"
 
@@ -37,6 +39,12 @@ class WebHost final : public Host {
 
     // From the page: a key press, and whether the tab is hidden.
     void key(KeyPress press) { keys_.push_back(press); }
+    // From the page: a pointer's press, release or wheel notches at a point of the canvas
+    // (its device pixels); false for a press or release on the bands around the picture.
+    bool pointer(PointerEvent::Kind kind, PointerEvent::Button button, double x, double y,
+                 int clicks, int notches);
+    // Whether a press at that point of the canvas would choose something now.
+    bool pointer_target(double x, double y) const;
     void set_hidden(bool hidden) { hidden_ = hidden; }
     // The page's space for the display, in device pixels.
     void set_space(int width, int height);
@@ -66,6 +74,12 @@ class WebHost final : public Host {
     std::unique_ptr<SoundSink> speaker_;
     const Screen* screen_ = nullptr;
     std::deque<KeyPress> keys_;
+    std::deque<PointerEvent> pointer_events_;  // handed to the machine at the next step
+    const Devices* devices_ = nullptr;
+    // The display pixel under a point of the canvas, if any.
+    std::optional<DisplayPoint> display_point(double x, double y) const;
+    // A key or a pointer's press waits: the machine takes it at once.
+    bool input_waiting() const { return !keys_.empty() || !pointer_events_.empty(); }
     Micros now_ = 0;
     bool hidden_ = false;
     Pacing pacing_;

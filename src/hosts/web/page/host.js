@@ -117,6 +117,7 @@ var OndeFica = (function () {
     context.putImageData(image, picture.x, picture.y);
     if (times.firstFrame === null) times.firstFrame = performance.now();
     if (shown.length < logLimit) shown.push([performance.now(), emulatedS]);
+    if (over) showShape();  // what lies under the mouse may have changed with the picture
   }
 
   // The canvas on the stage, whole CSS pixels from its corner (where a browser rounds a
@@ -541,9 +542,94 @@ var OndeFica = (function () {
   }
 
   // ---- the picture's events: the one place where the page listens to the stage and its
-  // canvas (a touch or a click gives the atlas the keyboard).
+  // canvas (a touch or a click gives the atlas the keyboard). A click, a pen's touch or a
+  // finger's tap on the picture goes to the program at the device pixel under it, which
+  // makes the choice that lies there; a double click or double tap chooses and confirms;
+  // the right button is Esc; a wheel notch steps a list. A long touch does nothing.
+  const longestTapMs = 500, doubleMs = 400, tapReach = 16, doubleReach = 12;
+  const pointerLog = [];  // each press handed to the program: [time, x, y] (for the tests)
+  let last = { at: -1e9, x: 0, y: 0 };  // the last click or tap, for a double one
+  let down = null;  // a finger or pen on the picture: { id, at, x, y }
+  let over = null;  // where the mouse is over the canvas, in its device pixels
+  let wheelDelta = 0;
+
+  function devicePoint(event) {
+    const r = canvas.getBoundingClientRect();
+    return [(event.clientX - r.left) * canvas.width / r.width,
+            (event.clientY - r.top) * canvas.height / r.height];
+  }
+  function toProgram(kind, button, event, clicks) {
+    if (!running) return false;
+    const [x, y] = devicePoint(event);
+    if (!Module._ondefica_pointer(kind, button, x, y, clicks, 0)) return false;
+    if (kind === 0) {
+      if (pointerLog.length < logLimit) pointerLog.push([event.timeStamp, x, y]);
+      wakeUp();
+    }
+    return true;
+  }
+  function clicks(event) {
+    const twice = event.timeStamp - last.at <= doubleMs &&
+                  Math.hypot(event.clientX - last.x, event.clientY - last.y) <= doubleReach;
+    last = twice ? { at: -1e9, x: 0, y: 0 } : { at: event.timeStamp, x: event.clientX, y: event.clientY };
+    return twice ? 2 : 1;
+  }
+  function showShape() {
+    const hand = running && over && Module._ondefica_pointer_target(over[0], over[1]);
+    const shape = hand ? "pointer" : "default";
+    if (canvas.style.cursor !== shape) canvas.style.cursor = shape;
+  }
+  function onPointerDown(event) {
+    if (!running || (event.button !== 0 && event.button !== 2)) return;
+    event.preventDefault();
+    if (event.pointerType === "touch" || event.pointerType === "pen") {
+      // A tap is taken when the finger lifts: a long touch or a swipe is none.
+      if (event.button === 0) down = { id: event.pointerId, at: event.timeStamp, x: event.clientX, y: event.clientY };
+      return;
+    }
+    toProgram(0, event.button === 2 ? 1 : 0, event, event.button === 2 ? 1 : clicks(event));
+    showShape();
+  }
+  function onPointerUp(event) {
+    if (!down || event.pointerId !== down.id) {
+      if (event.pointerType === "mouse" && (event.button === 0 || event.button === 2))
+        toProgram(1, event.button === 2 ? 1 : 0, event, 1);
+      return;
+    }
+    const tap = event.timeStamp - down.at <= longestTapMs &&
+                Math.hypot(event.clientX - down.x, event.clientY - down.y) <= tapReach;
+    down = null;
+    if (!tap) return;
+    event.preventDefault();
+    const n = clicks(event);
+    toProgram(0, 0, event, n);
+    toProgram(1, 0, event, n);
+  }
+  function onWheel(event) {
+    event.preventDefault();
+    if (!running) return;
+    // Each step of a mouse wheel is a notch; a touchpad's small steps add up to one.
+    if (event.deltaMode === 0 && Math.abs(event.deltaY) < 50) wheelDelta += event.deltaY / 100;
+    else wheelDelta += Math.sign(event.deltaY);
+    const notches = Math.trunc(wheelDelta);
+    if (notches === 0) return;
+    wheelDelta -= notches;
+    if (Module._ondefica_pointer(2, 0, 0, 0, 1, notches)) wakeUp();
+  }
+
   function setUpPicture() {
     stage.addEventListener("pointerdown", () => stage.focus());
+    canvas.addEventListener("pointerdown", onPointerDown);
+    canvas.addEventListener("pointerup", onPointerUp);
+    canvas.addEventListener("pointercancel", () => { down = null; });
+    canvas.addEventListener("pointermove", (event) => {
+      if (event.pointerType !== "mouse") return;
+      over = devicePoint(event);
+      showShape();
+    });
+    canvas.addEventListener("pointerleave", () => { over = null; showShape(); });
+    canvas.addEventListener("wheel", onWheel, { passive: false });
+    canvas.addEventListener("contextmenu", (event) => event.preventDefault());
   }
 
   function setUp() {
@@ -591,7 +677,7 @@ var OndeFica = (function () {
   return {
     wait, show, sound, printed, ended, started, failed, clockSetting, clockRefused, beforeRun,
     screenText, displayMemory, times, soundLog, scheduled, lastPrint, shown, keyLog, pacing,
-    keyTaken, keysTaken, picture,
+    keyTaken, keysTaken, picture, pointerLog,
     running: () => running,
     presses: () => presses,
     refreshMs: () => (refreshMicros || 16667) / 1000,
