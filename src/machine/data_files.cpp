@@ -26,13 +26,19 @@ DataFileRead read_data_file(const std::string& path, std::size_t limit,
     bytes.clear();
     // Without O_NONBLOCK the opening of a FIFO waits for a writer.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? DataFileRead::missing : DataFileRead::damaged;
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return DataFileRead::missing;
+        return errno == EACCES || errno == EPERM ? DataFileRead::no_access
+                                                 : DataFileRead::read_error;
+    }
     struct Closer {
         int fd;
         ~Closer() { close(fd); }
     } closer{fd};
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return DataFileRead::damaged;
+    if (fstat(fd, &st) != 0) return DataFileRead::read_error;
+    if (S_ISDIR(st.st_mode)) return DataFileRead::folder;
+    if (!S_ISREG(st.st_mode)) return DataFileRead::special;
     // Read up to the limit whatever the size says: some files tell no size.
     bytes.resize(limit);
     std::size_t got = 0;
@@ -41,7 +47,7 @@ DataFileRead read_data_file(const std::string& path, std::size_t limit,
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             bytes.clear();
-            return DataFileRead::damaged;
+            return DataFileRead::read_error;
         }
         if (n == 0) break;
         got += static_cast<std::size_t>(n);

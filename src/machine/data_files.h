@@ -15,9 +15,9 @@ namespace ondefica {
 // separator, "..", an empty name or a control character).
 std::optional<std::string> data_file_path(const std::string& folder, std::string_view name);
 
-// How a data file read went. Anything but a readable regular file (a folder, a FIFO, a
-// device, a name that cannot be resolved) is damaged, and so is a read that fails.
-enum class DataFileRead { ok, missing, damaged };
+// How a data file read went: read, not there, or there but not readable, with the reason
+// (no access, a folder, a FIFO or a device, a read that failed).
+enum class DataFileRead { ok, missing, no_access, folder, special, read_error };
 
 // Reads at most `limit` bytes of the file into `bytes` (bytes past the limit are never
 // read). Never blocks on a FIFO or a device and never reads an endless file whole.

@@ -15,6 +15,7 @@
 #include "machine/emulated_time.h"
 #include "machine/music.h"
 #include "machine/pc_keys.h"
+#include "machine/picture.h"
 #include "machine/pointer.h"
 #include "machine/printer_port.h"
 #include "machine/sound.h"
@@ -109,6 +110,8 @@ class Devices {
     bool read_record(long n);
     void close_record_file();
     bool record_file_open() const { return static_cast<bool>(record_file_); }
+    // Why the last record file could not be opened (none when it was).
+    PictureError record_file_problem() const { return record_problem_; }
     // The record buffer: exactly the record length.
     const std::string& record() const { return record_; }
     // Records in the open file (a short last one counts).
@@ -189,6 +192,7 @@ class Devices {
         std::size_t length = 0;
     };
     std::unique_ptr<RecordFile> record_file_;
+    PictureError record_problem_ = PictureError::none;
     std::string record_;
 
     std::unique_ptr<PrinterPort> printer_;

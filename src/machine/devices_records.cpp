@@ -14,9 +14,11 @@ bool Devices::open_record_file(std::string_view name, std::size_t record_length,
     meter_.spend(cost::record);
     close_record_file();
     const auto path = data_file_path(data_folder_, name);
+    record_problem_ = PictureError::missing;
     if (!path || record_length == 0) return false;
     auto file = std::make_unique<RecordFile>();
-    if (read_data_file(*path, byte_limit, file->bytes) != DataFileRead::ok) return false;
+    record_problem_ = read_problem(read_data_file(*path, byte_limit, file->bytes));
+    if (record_problem_ != PictureError::none) return false;
     file->length = record_length;
     record_file_ = std::move(file);
     record_.assign(record_length, ' ');

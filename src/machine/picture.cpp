@@ -29,12 +29,29 @@ PictureError decode_picture(std::span<const std::uint8_t> file, DisplayMemory& m
     return PictureError::none;
 }
 
+PictureError read_problem(DataFileRead read) {
+    switch (read) {
+        case DataFileRead::ok:
+            return PictureError::none;
+        case DataFileRead::missing:
+            return PictureError::missing;
+        case DataFileRead::no_access:
+            return PictureError::no_access;
+        case DataFileRead::folder:
+            return PictureError::folder;
+        case DataFileRead::special:
+            return PictureError::special;
+        case DataFileRead::read_error:
+            break;
+    }
+    return PictureError::read_error;
+}
+
 PictureError read_picture_file(const std::string& path, DisplayMemory& memory) {
-    // At most one byte more than a picture with its end mark can hold. A file that cannot
-    // be read as a picture file (a folder, a device, a read error) counts as missing.
+    // At most one byte more than a picture with its end mark can hold.
     std::vector<std::uint8_t> bytes;
-    if (read_data_file(path, picture_file_size + 2, bytes) != DataFileRead::ok)
-        return PictureError::missing;
+    const DataFileRead read = read_data_file(path, picture_file_size + 2, bytes);
+    if (read != DataFileRead::ok) return read_problem(read);
     return decode_picture(bytes, memory);
 }
 

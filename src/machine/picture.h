@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/data_files.h"
+
 namespace ondefica {
 
 // The adapter's 16 KiB: even pixel rows from offset 0, odd rows from 0x2000, 80 bytes a
@@ -25,8 +27,22 @@ constexpr std::size_t display_row_offset(int y) {
 inline constexpr std::size_t picture_header_size = 7;
 inline constexpr std::size_t picture_file_size = picture_header_size + display_size;
 
-// Why a picture could not be read.
-enum class PictureError { none, missing, too_short, bad_header };
+// Why a picture (or another data file) could not be read: not there, there but not
+// readable (no access, a folder, a FIFO or a device, a read that failed), or read and
+// wrong.
+enum class PictureError {
+    none,
+    missing,
+    no_access,
+    folder,
+    special,
+    read_error,
+    too_short,
+    bad_header
+};
+
+// The error that stands for a data file read that did not go (`ok`: none).
+PictureError read_problem(DataFileRead read);
 
 // The picture file of a display memory: 0xFD, segment 0xB800, offset 0, length 0x4000
 // (little-endian), then the memory.
@@ -36,7 +52,7 @@ std::vector<std::uint8_t> encode_picture(const DisplayMemory& memory);
 // none. A single trailing 0x1A byte is accepted.
 PictureError decode_picture(std::span<const std::uint8_t> file, DisplayMemory& memory);
 
-// Reads and decodes a file; missing when it cannot be opened.
+// Reads and decodes a file; the read's problem when it cannot be read.
 PictureError read_picture_file(const std::string& path, DisplayMemory& memory);
 
 // Writes a picture file; false when it cannot be written.

@@ -55,10 +55,26 @@ enum class Damage {
     huge_sparse,  // a gigabyte of nothing
 };
 
-// The kinds that no reader can take as a data file: each counts as damaged.
+// The kinds that no reader can take as a data file: each is told as a file that cannot be
+// read, with its reason.
 bool unreadable(Damage d) {
     return d == Damage::folder || d == Damage::fifo || d == Damage::endless ||
            d == Damage::read_error;
+}
+
+// What a screen tells of a file missing or unreadable.
+PictureError read_problem_of(Damage d) {
+    switch (d) {
+        case Damage::folder:
+            return PictureError::folder;
+        case Damage::fifo:
+        case Damage::endless:
+            return PictureError::special;
+        case Damage::read_error:
+            return PictureError::read_error;
+        default:
+            return PictureError::missing;
+    }
 }
 
 const char* damage_name(Damage d) {
@@ -347,6 +363,9 @@ TEST_P(DamagedData, ScreensSayWhatIsWrongAndTheProgramGoesOnToTheEnd) {
     const bool picture_refused = picture_error != PictureError::none;
     if (is_picture(c.file)) {
         EXPECT_EQ(picture_refused, c.damage != Damage::random_body);
+        if (c.damage == Damage::missing || unreadable(c.damage)) {
+            EXPECT_EQ(picture_error, read_problem_of(c.damage)) << "the reason told";
+        }
     }
     const std::string picture_message = utf8(file_problem(c.file, picture_error));
     const auto menu_says = [](std::string message) {
@@ -435,16 +454,19 @@ TEST_P(DamagedData, ScreensSayWhatIsWrongAndTheProgramGoesOnToTheEnd) {
             for (int k = 0; k < 10; ++k) tour.keys({"ENTER"}, 2.5);
             tour.keys({"SPACE"}, 1).keys({"SPACE"}, 1);
         } else {
-            const std::string message =
-                utf8(file_problem(c.file, c.damage == Damage::missing || unreadable(c.damage)
-                                              ? PictureError::missing
-                                              : PictureError::too_short));
-            const int column = 41 - static_cast<int>(message.size()) / 2;
-            sights.push_back({"the questionnaire names its file", [message, column](const App& a) {
-                                  return a.screen.mode() == 2 &&
-                                         screen_cells(a.screen, 13, column,
-                                                      static_cast<int>(message.size())) == message;
-                              }});
+            // Placed by its width in cells (one a byte of code page 860), compared as text.
+            const std::string cells =
+                file_problem(c.file, c.damage == Damage::missing || unreadable(c.damage)
+                                         ? read_problem_of(c.damage)
+                                         : PictureError::too_short);
+            const std::string message = utf8(cells);
+            const int width = static_cast<int>(cells.size());
+            const int column = 41 - width / 2;
+            sights.push_back(
+                {"the questionnaire names its file", [message, column, width](const App& a) {
+                     return a.screen.mode() == 2 &&
+                            screen_cells(a.screen, 13, column, width) == message;
+                 }});
             tour.option(7).keys({"SPACE"}, 1);
         }
         script = tour.leave();
@@ -454,9 +476,9 @@ TEST_P(DamagedData, ScreensSayWhatIsWrongAndTheProgramGoesOnToTheEnd) {
             if (topic_file(k) == c.file) category = k;
         ASSERT_NE(category, 0);
         if (c.damage == Damage::missing || unreadable(c.damage)) {
-            // A file that cannot be read is met like a missing one.
+            // A file that cannot be read is named with the reason, a missing one as missing.
             sights.push_back({"the menu names the topic file",
-                              menu_says(utf8(file_problem(c.file, PictureError::missing)))});
+                              menu_says(utf8(file_problem(c.file, read_problem_of(c.damage))))});
             script = tour.option(category).leave();
         } else {
             // Entry 17's records (225 to 238) lie past a cut; an empty file has none at all.

@@ -174,9 +174,29 @@ void menu_reentry(App& app) {
 }
 
 std::string file_problem(std::string_view name, PictureError error) {
-    std::string text = error == PictureError::missing ? std::string("FALTA O FICHEIRO "_cp)
-                                                      : std::string("FICHEIRO DANIFICADO: "_cp);
-    return text.append(name);
+    // A file that is there but cannot be read says why: no access, a folder, a special file
+    // (a FIFO, a device), a read that failed.
+    std::string cause;
+    switch (error) {
+        case PictureError::no_access:
+            cause = "SEM ACESSO"_cp;
+            break;
+        case PictureError::folder:
+            cause = "PASTA"_cp;
+            break;
+        case PictureError::special:
+            cause = "ESPECIAL"_cp;
+            break;
+        case PictureError::read_error:
+            cause = "ERRO"_cp;
+            break;
+        default:
+            break;
+    }
+    if (error == PictureError::missing) return std::string("FALTA O FICHEIRO "_cp).append(name);
+    if (!cause.empty())
+        return std::string("NÃO SE LÊ "_cp).append(name).append(" (").append(cause).append(")");
+    return std::string("FICHEIRO DANIFICADO: "_cp).append(name);
 }
 
 std::string wait_key_or_menu(App& app, const PointerOffer* offer) {

@@ -82,7 +82,7 @@ void check_question_file(App& app) {
     Devices& d = app.dev;
     // Opened one byte a record, the record count is the file's size in bytes.
     if (!d.open_record_file(question_file_name, 1, question_read_limit))
-        question_file_fault(app, PictureError::missing);
+        question_file_fault(app, d.record_file_problem());
     const long bytes = d.record_count();
     d.close_record_file();
     if (bytes != question_file_bytes) question_file_fault(app, PictureError::too_short);
@@ -93,7 +93,7 @@ void check_question_file(App& app) {
 void open_question_file(App& app) {
     Devices& d = app.dev;
     if (!d.open_record_file(question_file_name, question_record_length, question_read_limit))
-        question_file_fault(app, PictureError::missing);
+        question_file_fault(app, d.record_file_problem());
     if (d.record_count() != question_file_records)
         question_file_fault(app, PictureError::too_short);
 }

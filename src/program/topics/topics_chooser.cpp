@@ -60,7 +60,7 @@ void chooser_start(App& app) {
     const int category = app.state.menu_choice;
     const std::string_view file = topic_file(category);
     if (!d.open_record_file(file, topic_record_length, topic_file_bytes)) {
-        app.state.menu_message = file_problem(file, PictureError::missing);
+        app.state.menu_message = file_problem(file, d.record_file_problem());
         go_to(menu_reentry);
     }
     app.check_point();
