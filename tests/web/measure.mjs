@@ -92,7 +92,7 @@ const sizes = [
 
 async function measure(page) {
   const result = { page, page_bytes: fs.statSync(page).size };
-  // A touch start, the title, the menu's keys and its wait, at 1280 x 1000.
+  // A touch start and the title, at 1280 x 1000.
   const b = await launch({ width: 1280, height: 1000, touch: true });
   try {
     await open(b, page, "");
@@ -101,43 +101,68 @@ async function measure(page) {
     await b.tap(stage);
     await b.untilText("Prima uma tecla", 30000);
     result.title_prompt_ms = Math.round(await b.eval("performance.now()"));
-    await b.until("measured.notes.length > 0", 10000, "a note");
+    await b.until("measured.notes.length > 0", 10000, "a note").catch(() => {});
     const m = await b.eval("measured");
     result.first_frame_ms = Math.round(m.frames[0]);
-    result.touch_to_first_note_ms = +(m.notes[0] - m.touched).toFixed(1);
+    // (none: the touch did not start the sound)
+    result.touch_to_first_note_ms = m.notes.length ? +(m.notes[0] - m.touched).toFixed(1) : null;
     const t0 = m.frames[0];
     result.title_frames_a_second = +(m.frames.filter((t) => t >= t0 + 200 && t < t0 + 3200).length / 3).toFixed(1);
+  } finally {
+    await b.close();
+  }
+  // A key start (the sound running in every page), the menu's keys and its wait.
+  const k = await launch({ width: 1280, height: 1000 });
+  try {
+    await open(k, page, "");
+    await sleep(500);
+    // A page with a gate takes its first key there; an earlier page sounds from the first
+    // key at the title's prompt on.
+    if (await hasGate(k)) await k.key("Space");
+    await k.untilText("Prima uma tecla", 30000);
     await sleep(8000);  // the title's music played out
-    await b.key("Space");
-    await b.untilText("LOCAIS NATURAIS");
+    await k.key("Space");
+    await k.untilText("LOCAIS NATURAIS");
     await sleep(3000);
     const delays = [];
     for (const key of ["ArrowDown", "ArrowDown", "ArrowDown", "ArrowUp", "ArrowUp", "ArrowUp", "ArrowDown", "ArrowUp"]) {
-      const k = await b.eval("measured.keys.length");
-      await b.key(key);
+      const n = await k.eval("measured.keys.length");
+      await k.key(key);
       await sleep(900);
-      const r = await b.eval(`(() => { const key = measured.keys[${k}]; const f = measured.frames.filter((t) => t >= key); return f.length ? f[f.length - 1] - key : null; })()`);
+      const r = await k.eval(`(() => { const key = measured.keys[${n}]; const f = measured.frames.filter((t) => t >= key); return f.length ? f[f.length - 1] - key : null; })()`);
       if (r !== null) delays.push(r);
     }
     delays.sort((x, y) => x - y);
     result.menu_key_to_frame_ms = { median: +delays[delays.length >> 1].toFixed(1), min: +delays[0].toFixed(1),
                                     max: +delays[delays.length - 1].toFixed(1) };
-    await sleep(3000);
-    const pids = rendererPids(b.pid);
-    const c0 = cpuSeconds(pids), w0 = await b.eval("measured.wakes");
+    // Past the compiler's second pass over the code, which the browser runs once in the
+    // background.
     await sleep(20000);
-    result.menu_wakeups_a_second = +((await b.eval("measured.wakes")) - w0) / 20;
+    const pids = rendererPids(k.pid);
+    const c0 = cpuSeconds(pids), w0 = await k.eval("measured.wakes");
+    await sleep(20000);
+    result.menu_wakeups_a_second = +((await k.eval("measured.wakes")) - w0) / 20;
     result.menu_renderer_cpu_percent = +((cpuSeconds(pids) - c0) / 20 * 100).toFixed(2);
     result.peak_renderer_kib = peakKilobytes(pids);
+  } finally {
+    await k.close();
+  }
+  const z = await launch({ width: 1280, height: 1000, touch: true });
+  try {
+    await open(z, page, "som=0");
+    await z.untilText("Prima uma tecla", 30000);
+    await z.key("Space");
+    await z.untilText("LOCAIS NATURAIS");
+    await sleep(1500);
     // The picture at every size and zoom.
     result.pictures = {};
     for (const [name, width, height, ratio, mobile] of sizes) {
-      await b.viewport(width, height, ratio, mobile);
+      await z.viewport(width, height, ratio, mobile);
       await sleep(1500);
-      result.pictures[name] = await pictureAndDifference(b);
+      result.pictures[name] = await pictureAndDifference(z);
     }
   } finally {
-    await b.close();
+    await z.close();
   }
   return result;
 }
