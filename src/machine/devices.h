@@ -49,6 +49,10 @@ class Devices {
     std::string poll_key();
     // A press from the host, judged against the event states of this moment.
     void key_arrived(KeyPress press);
+    // Whether a press arriving now would act at once: a cursor key as its event, on and
+    // neither raised nor running; any other key when none waits; nothing while a handler
+    // is due or runs.
+    bool key_would_act_now(KeyPress press) const;
     std::size_t keys_waiting() const { return buffer_.size(); }
 
     // ---- pointing devices (their events go to the program's pointer input, if any)
@@ -68,9 +72,6 @@ class Devices {
     void key_trap_on(int event);
     void key_trap_off(int event);
     bool key_trap_is_on(int event) const;
-    // A cursor-key event raised and waiting for its handler, or whose handler is running.
-    bool key_trap_is_pending(int event) const { return trap_state(event, &Trap::pending); }
-    bool key_trap_is_running(int event) const { return trap_state(event, &Trap::running); }
     // Whether the handler of any event (a cursor key's or the timer's) waits to run or runs.
     bool handler_pending() const {
         for (const Trap& t : key_traps_)
@@ -166,10 +167,6 @@ class Devices {
         Micros end;
     };
     Trap* key_trap(int event);
-    bool trap_state(int event, bool Trap::*flag) const {
-        const auto i = static_cast<std::size_t>(event - event_up);
-        return i < key_traps_.size() && key_traps_[i].*flag;
-    }
     void run_trap(Trap& trap);
     void queue_sound(double frequency_hz, Micros length, Micros sounding, Sound::Kind kind);
     void wait_for_queue_room();

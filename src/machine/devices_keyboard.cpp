@@ -51,6 +51,16 @@ void Devices::key_arrived(KeyPress press) {
     if (buffer_.size() < type_ahead_keys) buffer_.push_back(press);
 }
 
+bool Devices::key_would_act_now(KeyPress press) const {
+    if (handler_pending() || handler_running()) return false;
+    if (press.ch == 0 && is_cursor_scan(press.scan)) {
+        const Trap& trap =
+            key_traps_[static_cast<std::size_t>(event_of_scan(press.scan) - event_up)];
+        return trap.on && !trap.pending && !trap.running;
+    }
+    return buffer_.empty();
+}
+
 // ---- events
 
 Devices::Trap* Devices::key_trap(int event) {

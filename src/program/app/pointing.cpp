@@ -12,22 +12,6 @@ namespace {
 // How far apart two presses may lie to be one double click, in display pixels.
 constexpr int double_click_reach = 8;
 
-int event_of(KeyPress press) {
-    if (press.ch != 0) return 0;
-    switch (press.scan) {
-        case scan_up:
-            return event_up;
-        case scan_left:
-            return event_left;
-        case scan_right:
-            return event_right;
-        case scan_down:
-            return event_down;
-        default:
-            return 0;
-    }
-}
-
 std::optional<PointerTarget> anywhere(const App&, int, int) {
     return PointerTarget{{}, key_space};
 }
@@ -102,7 +86,7 @@ void PointerLayer::feed(Micros now) {
             return;
         }
         const KeyPress press = notches_ > 0 ? key_down : key_up;
-        if (!can_enter(press)) return;
+        if (!dev_.key_would_act_now(press)) return;
         give(press, now);
         notches_ += notches_ > 0 ? -1 : 1;
         return;
@@ -111,7 +95,7 @@ void PointerLayer::feed(Micros now) {
     if (click_.escape) {
         if (!rules_.takes_escape()) {
             active_ = false;
-        } else if (can_enter(key_esc)) {
+        } else if (dev_.key_would_act_now(key_esc)) {
             give(key_esc, now);
             active_ = false;
         }
@@ -137,21 +121,12 @@ void PointerLayer::feed(Micros now) {
         active_ = false;
         return;
     }
-    if (!can_enter(*press)) return;
+    if (!dev_.key_would_act_now(*press)) return;
     give(*press, now);
     if (chooses) {
         click_.chosen = true;
         active_ = false;
     }
-}
-
-bool PointerLayer::can_enter(KeyPress press) const {
-    if (dev_.handler_pending() || dev_.handler_running()) return false;
-    // A cursor key is given only as an event that acts at the next check point.
-    if (const int event = event_of(press); event != 0)
-        return dev_.key_trap_is_on(event) && !dev_.key_trap_is_pending(event) &&
-               !dev_.key_trap_is_running(event);
-    return dev_.keys_waiting() == 0;
 }
 
 void PointerLayer::give(KeyPress press, Micros now) {

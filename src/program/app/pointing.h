@@ -104,7 +104,6 @@ class PointerLayer final : public PointerInput {
         bool twice = false;    // a double click
         bool chosen = false;   // its choosing press has been given
     };
-    bool can_enter(KeyPress press) const;
     void give(KeyPress press, Micros now);
 
     Devices& dev_;
