@@ -6,18 +6,13 @@
 set -uo pipefail
 binary=$1
 data=$2
-for tool in Xvfb xdotool openbox wmctrl; do
-  command -v $tool >/dev/null || { echo "no $tool: skipped"; exit 77; }
-done
 work=$(mktemp -d)
 # shellcheck source=scripts/lib/desktop.sh
 source "$(dirname "$0")/../scripts/lib/desktop.sh"
+need_tools Xvfb xdotool openbox wmctrl
 trap 'stop_desktop; [[ -n ${app:-} ]] && kill "$app" 2>/dev/null; rm -rf "$work"' EXIT
 start_desktop 1024x768
-fail() { echo "FAIL: $*"; exit 1; }
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_STATE_HOME=$work/home/state
-unset LANGUAGE
-export LC_ALL=C
+own_home "$work"
 conf=$XDG_CONFIG_HOME/ondefica/ondefica.conf
 mkdir -p "$HOME/papers" "${conf%/*}"
 

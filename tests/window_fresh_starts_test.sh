@@ -9,14 +9,12 @@ binary=$1
 data=$2
 out=${3:-$(mktemp -d)}
 starts=${4:-10}
-for tool in Xvfb xdotool openbox wmctrl; do
-  command -v $tool >/dev/null || { echo "no $tool: skipped"; exit 77; }
-done
 # shellcheck source=scripts/lib/desktop.sh
 source "$(dirname "$0")/../scripts/lib/desktop.sh"
+need_tools Xvfb xdotool openbox wmctrl
 app=
 trap 'stop_desktop; [[ -n $app ]] && kill "$app" 2>/dev/null' EXIT
-start_desktop 1024x768 || { echo "FAIL: no X display"; exit 1; }
+start_desktop 1024x768 || fail "no X display"
 export LC_ALL=C
 # A sanitizer build: the system libraries' own leaks are not the program's.
 here=$(cd "$(dirname "$0")" && pwd)

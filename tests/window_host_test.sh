@@ -8,21 +8,15 @@ set -uo pipefail
 binary=$1
 data=$2
 out=${3:-$(mktemp -d)}
-for tool in Xvfb xdotool openbox wmctrl; do
-  command -v $tool >/dev/null || { echo "no $tool: skipped"; exit 77; }
-done
 # A desktop of its own, with a window manager, so that closing a window is the polite
 # request a user's close is.
 # shellcheck source=scripts/lib/desktop.sh
 source "$(dirname "$0")/../scripts/lib/desktop.sh"
+need_tools Xvfb xdotool openbox wmctrl
 trap 'stop_desktop; kill $app 2>/dev/null' EXIT
-start_desktop 1024x768 || { echo "FAIL: no X display"; exit 1; }
-fail() { echo "FAIL: $*"; exit 1; }
+start_desktop 1024x768 || fail "no X display"
 # The run's own home and folders: no state or pictures of the user's are read or written.
-export HOME=$out/home XDG_CONFIG_HOME=$out/home/config XDG_STATE_HOME=$out/home/state
-unset XDG_PICTURES_DIR LANGUAGE
-# The user's language stays out of the test.
-export LC_ALL=C
+own_home "$out"
 rm -rf "$HOME"; mkdir -p "$XDG_CONFIG_HOME"
 place_file=$XDG_STATE_HOME/ondefica/window
 title() { xprop -id "$win" _NET_WM_NAME 2>/dev/null; }

@@ -8,17 +8,12 @@ set -uo pipefail
 binary=$1
 data=$2
 out=${3:-$(mktemp -d)}
-for tool in Xvfb xdotool openbox wmctrl; do
-  command -v $tool >/dev/null || { echo "no $tool: skipped"; exit 77; }
-done
 # shellcheck source=scripts/lib/desktop.sh
 source "$(dirname "$0")/../scripts/lib/desktop.sh"
+need_tools Xvfb xdotool openbox wmctrl
 trap 'stop_desktop; kill $app 2>/dev/null' EXIT
-start_desktop 1024x768 || { echo "FAIL: no X display"; exit 1; }
-fail() { echo "FAIL: $*"; exit 1; }
-export HOME=$out/home XDG_CONFIG_HOME=$out/home/config XDG_STATE_HOME=$out/home/state
-unset XDG_PICTURES_DIR LANGUAGE
-export LC_ALL=C
+start_desktop 1024x768 || fail "no X display"
+own_home "$out"
 rm -rf "$HOME"; mkdir -p "$XDG_CONFIG_HOME"
 # shellcheck disable=SC2016  # written as the user-dirs file holds it, unexpanded
 echo 'XDG_PICTURES_DIR="$HOME/Imagens"' >"$XDG_CONFIG_HOME/user-dirs.dirs"

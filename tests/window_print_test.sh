@@ -8,21 +8,17 @@ set -uo pipefail
 binary=$1
 data=$2
 out=${3:-$(mktemp -d)}/window-print
-for tool in Xvfb xdotool openbox wmctrl pdftotext python3; do
-  command -v $tool >/dev/null || { echo "no $tool: skipped"; exit 77; }
-done
 # shellcheck source=scripts/lib/desktop.sh
 source "$(dirname "$0")/../scripts/lib/desktop.sh"
+need_tools Xvfb xdotool openbox wmctrl pdftotext python3
 app=
 reader=
 trap 'stop_desktop; [[ -n $app ]] && kill "$app" 2>/dev/null; [[ -n $reader ]] && kill "$reader" 2>/dev/null' EXIT
-start_desktop 1024x768 || { echo "FAIL: no X display"; exit 1; }
-fail() { echo "FAIL: $*"; exit 1; }
+start_desktop 1024x768 || fail "no X display"
 rm -rf "$out"
 mkdir -p "$out"
-export HOME=$out/home XDG_CONFIG_HOME=$out/home/config XDG_STATE_HOME=$out/home/state
-export LC_ALL=C SDL_AUDIODRIVER=dummy
-unset LANGUAGE XDG_PICTURES_DIR
+own_home "$out"
+export SDL_AUDIODRIVER=dummy
 mkdir -p "$XDG_CONFIG_HOME"
 frames=$out/frames.log
 log_lines() { wc -l <"$frames" 2>/dev/null || echo 0; }

@@ -9,6 +9,10 @@
 #   stop_desktop                 ends them (safe to call more than once)
 #   wait_window SECONDS          sets win to the atlas's window once it is there (looked
 #                                for every 10 ms); returns 1 if none came in time
+#   need_tools TOOL…             exits 77 (skipped) when one of them is missing
+#   own_home DIR                 the run's own home and folders under DIR/home, and the C
+#                                language: no state, settings or pictures of the user's
+#   fail MESSAGE…                says FAIL and exits 1
 desktop_pids=()
 
 start_desktop() {
@@ -60,4 +64,21 @@ stop_desktop() {
   (( ${#desktop_pids[@]} )) && kill "${desktop_pids[@]}" 2>/dev/null
   desktop_pids=()
   return 0
+}
+
+need_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
+  done
+}
+
+own_home() {
+  export HOME=$1/home XDG_CONFIG_HOME=$1/home/config XDG_STATE_HOME=$1/home/state LC_ALL=C
+  unset LANGUAGE XDG_PICTURES_DIR
+}
+
+fail() {
+  echo "FAIL: $*"
+  exit 1
 }
