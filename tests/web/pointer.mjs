@@ -9,6 +9,7 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { launch, sleep } from "./browser.mjs";
+import { assert, checks } from "./checks.mjs";
 
 if (process.argv.length !== 5) {
   console.error("usage: node pointer.mjs PAGE NATIVE_BINARY WORK_DIR");
@@ -38,10 +39,7 @@ const want = {
 };
 
 // ---- checks
-let failed = 0;
-function assert(condition, message) {
-  if (!condition) throw new Error(message);
-}
+const { check, finish } = checks();
 function sameDisplay(memory, expected, what) {
   assert(memory && memory.length === 16384, what + ": no display memory");
   for (let i = 0; i < 16384; ++i)
@@ -82,12 +80,10 @@ const cursorAt = async (b, x, y, width) => {
 async function run(name, options, body) {
   const b = await launch(options);
   try {
-    await body(b);
-    assert(b.problems.length === 0, b.problems.join("\n"));
-    console.log("ok   " + name);
-  } catch (e) {
-    ++failed;
-    console.log("FAIL " + name + ": " + String(e && e.stack ? e.stack : e).slice(0, 2000));
+    await check(name, async () => {
+      await body(b);
+      assert(b.problems.length === 0, b.problems.join("\n"));
+    });
   } finally {
     await b.close();
   }
@@ -177,4 +173,4 @@ await run("a finger at a fractional ratio: taps, a double tap, a long touch, the
   await b.screenshot(path.join(workDir, "page-pointer-touch.png"));
 });
 
-process.exit(failed ? 1 : 0);
+finish();

@@ -14,6 +14,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { launch, sleep } from "./browser.mjs";
 import { cpuSeconds, rendererPids } from "./processes.mjs";
+import { assert, checks } from "./checks.mjs";
 
 if (process.argv.length !== 5) {
   console.error("usage: node run.mjs PAGE NATIVE_BINARY WORK_DIR");
@@ -84,20 +85,7 @@ function nativeStates() {
 
 // ---- checks
 
-let passed = 0;
-let failed = 0;
-const failures = [];
-async function check(name, body) {
-  try {
-    await body();
-    ++passed;
-    console.log("ok   " + name);
-  } catch (e) {
-    ++failed;
-    failures.push(name);
-    console.log("FAIL " + name + ": " + String(e && e.stack ? e.stack : e).slice(0, 2000));
-  }
-}
+const { check, finish } = checks();
 // One check in a browser of its own.
 async function inBrowser(options, name, body) {
   const browser = await launch(options);
@@ -106,9 +94,6 @@ async function inBrowser(options, name, body) {
   } finally {
     await browser.close();
   }
-}
-function assert(condition, message) {
-  if (!condition) throw new Error(message);
 }
 
 const rowOffset = (y) => (y & 1) * 0x2000 + (y >> 1) * 80;
@@ -863,5 +848,4 @@ await inBrowser({ width: 800, height: 600 }, "without scripts, without WebAssemb
 });
 
 console.log("figures " + JSON.stringify(figures));
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+finish();
